@@ -1,0 +1,262 @@
+// The headless backend: same contract as the SDL2 one, nothing on screen.
+#include "platform/headless/headless.h"
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <deque>
+
+namespace {
+
+HeadlessConfig config;
+HeadlessKeySource key_source = nullptr;
+void* key_context = nullptr;
+HeadlessFrameSink frame_sink = nullptr;
+void* frame_context = nullptr;
+
+bool window_open = false;
+uint16_t back_picture[PictureWidth * PictureHeight];
+uint16_t front_picture[PictureWidth * PictureHeight];
+uint64_t frames = 0;
+uint64_t keyboard_reads = 0;
+uint64_t keyboard_acquires = 0;
+std::deque<PlatformEvent> events;
+std::string last_message;
+
+bool pad_is_present = false;
+PlatformPad pad_state;
+
+bool audio_open = false;
+int audio_rate = 0;
+std::vector<int16_t> audio_samples;
+uint64_t audio_written = 0;
+double audio_played = 0;  // the pretend device plays rate/85 frames per flip
+FILE* wav_file = nullptr;
+uint32_t wav_bytes = 0;
+
+timespec next_deadline{};
+bool deadline_set = false;
+constexpr long FrameNs = 1000000000L / 85;
+
+void wait_for_deadline()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (!deadline_set) {
+        next_deadline = now;
+        deadline_set = true;
+    }
+    next_deadline.tv_nsec += FrameNs;
+    while (next_deadline.tv_nsec >= 1000000000L) {
+        next_deadline.tv_nsec -= 1000000000L;
+        next_deadline.tv_sec++;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next_deadline, nullptr) == EINTR) {
+    }
+}
+
+void put_le32(uint8_t* p, uint32_t v)
+{
+    p[0] = v & 0xFF;
+    p[1] = (v >> 8) & 0xFF;
+    p[2] = (v >> 16) & 0xFF;
+    p[3] = (v >> 24) & 0xFF;
+}
+
+void write_wav_header()
+{
+    uint8_t h[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2, 0};
+    put_le32(h + 4, 36 + wav_bytes);
+    put_le32(h + 24, static_cast<uint32_t>(audio_rate));
+    put_le32(h + 28, static_cast<uint32_t>(audio_rate) * 4);
+    h[32] = 4;
+    h[34] = 16;
+    memcpy(h + 36, "data", 4);
+    put_le32(h + 40, wav_bytes);
+    fseek(wav_file, 0, SEEK_SET);
+    fwrite(h, 1, sizeof h, wav_file);
+    fseek(wav_file, 0, SEEK_END);
+}
+
+}  // namespace
+
+void headless_configure(const HeadlessConfig& c) { config = c; deadline_set = false; }
+const HeadlessConfig& headless_config() { return config; }
+void headless_set_key_source(HeadlessKeySource source, void* context) { key_source = source; key_context = context; }
+void headless_set_frame_sink(HeadlessFrameSink sink, void* context) { frame_sink = sink; frame_context = context; }
+void headless_set_pad(bool present, const PlatformPad& pad) { pad_is_present = present; pad_state = pad; }
+void headless_push_close_request() { events.push_back({PlatformEventKind::CloseRequested, false}); }
+void headless_push_active(bool active) { events.push_back({PlatformEventKind::ActiveChanged, active}); }
+uint64_t headless_frame_count() { return frames; }
+uint64_t headless_keyboard_reads() { return keyboard_reads; }
+uint64_t headless_keyboard_acquires() { return keyboard_acquires; }
+const uint16_t* headless_front_picture() { return front_picture; }
+const std::vector<int16_t>& headless_audio() { return audio_samples; }
+int headless_audio_rate() { return audio_rate; }
+const std::string& headless_last_message() { return last_message; }
+void headless_reset_counters()
+{
+    frames = 0;
+    keyboard_reads = 0;
+    keyboard_acquires = 0;
+    events.clear();
+    audio_samples.clear();
+    last_message.clear();
+}
+
+bool platform_poll_event(PlatformEvent* event)
+{
+    if (events.empty())
+        return false;
+    *event = events.front();
+    events.pop_front();
+    return true;
+}
+
+bool platform_peek_event() { return !events.empty(); }
+
+void platform_wait_event(PlatformEvent* event)
+{
+    // Nobody else can post here: a wait with nothing queued would never end,
+    // so it answers as if the window system had closed the window.
+    if (!platform_poll_event(event))
+        *event = {PlatformEventKind::CloseRequested, false};
+}
+
+void platform_message_box(const char* caption, const char* text, bool)
+{
+    last_message = std::string(caption) + "\n" + text;
+    fprintf(stderr, "%s: %s\n", caption, text);
+}
+
+bool platform_open_window(bool)
+{
+    if (config.window_fails)
+        return false;
+    window_open = true;
+    memset(back_picture, 0, sizeof back_picture);
+    memset(front_picture, 0, sizeof front_picture);
+    return true;
+}
+
+void platform_close_window() { window_open = false; }
+bool platform_window_exists() { return window_open; }
+
+PlatformPixelMasks platform_pixel_masks()
+{
+    if (config.pixels_555)
+        return {0x7C00, 0x03E0, 0x001F};
+    return {0xF800, 0x07E0, 0x001F};
+}
+
+void platform_copy_frame(const uint16_t* pixels, int pitch_bytes)
+{
+    for (int y = 0; y < PictureHeight; y++)
+        memcpy(back_picture + y * PictureWidth,
+               reinterpret_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch_bytes,
+               PictureWidth * 2);
+}
+
+bool platform_flip()
+{
+    if (!window_open)
+        return false;
+    memcpy(front_picture, back_picture, sizeof front_picture);
+    if (config.pace_85hz)
+        wait_for_deadline();
+    if (audio_open)
+        audio_played += audio_rate / 85.0;
+    if (frame_sink)
+        frame_sink(frames, front_picture, frame_context);
+    frames++;
+    return true;
+}
+
+uint16_t* platform_lock_front(int* pitch_bytes)
+{
+    *pitch_bytes = PictureWidth * 2;
+    return front_picture;
+}
+
+void platform_unlock_front() {}
+
+KeyboardRead platform_read_keyboard(uint8_t keys[256])
+{
+    uint64_t index = keyboard_reads++;
+    memset(keys, 0, 256);
+    if (!key_source)
+        return KeyboardRead::Ok;
+    return key_source(index, keys, key_context);
+}
+
+bool platform_acquire_keyboard()
+{
+    keyboard_acquires++;
+    return true;
+}
+
+void platform_release_keyboard() {}
+
+bool platform_pad_present() { return pad_is_present; }
+
+bool platform_read_pad(PlatformPad* pad)
+{
+    if (!pad_is_present)
+        return false;
+    *pad = pad_state;
+    return true;
+}
+
+bool platform_audio_open(int rate)
+{
+    audio_open = true;
+    audio_rate = rate;
+    audio_written = 0;
+    audio_played = 0;
+    audio_samples.clear();
+    if (!config.wav_path.empty()) {
+        wav_file = fopen(config.wav_path.c_str(), "wb");
+        wav_bytes = 0;
+        if (wav_file)
+            write_wav_header();
+    }
+    return true;
+}
+
+void platform_audio_close()
+{
+    if (wav_file) {
+        write_wav_header();
+        fclose(wav_file);
+        wav_file = nullptr;
+    }
+    audio_open = false;
+}
+
+uint32_t platform_audio_queued_frames()
+{
+    if (!audio_open)
+        return 0;
+    double queued = static_cast<double>(audio_written) - audio_played;
+    if (queued <= 0) {
+        // The pretend device ran dry: it does not play ahead of what it got.
+        audio_played = static_cast<double>(audio_written);
+        return 0;
+    }
+    return static_cast<uint32_t>(queued);
+}
+
+void platform_audio_queue(const int16_t* samples, int frame_count)
+{
+    if (!audio_open || frame_count <= 0)
+        return;
+    audio_written += static_cast<uint64_t>(frame_count);
+    if (config.keep_audio)
+        audio_samples.insert(audio_samples.end(), samples, samples + 2 * frame_count);
+    if (wav_file) {
+        fwrite(samples, sizeof(int16_t), 2 * static_cast<size_t>(frame_count), wav_file);
+        wav_bytes += static_cast<uint32_t>(4 * frame_count);
+    }
+}

@@ -1,0 +1,113 @@
+// platform.h: the one narrow door between the game and the machine.
+//
+// The game never talks to SDL or the kernel directly. Two backends implement
+// this interface: sdl2/ for players, headless/ for tests and tools. Helpers
+// shared by both (ticks, timer thread, I/O ports, processor features) live
+// in common/.
+#pragma once
+
+#include <cstdint>
+
+// ---------------------------------------------------------------------------
+// Lifetime and messages
+
+// What the window system has to tell the game between frames.
+enum class PlatformEventKind { None, CloseRequested, ActiveChanged };
+
+struct PlatformEvent {
+    PlatformEventKind kind = PlatformEventKind::None;
+    bool active = false;  // ActiveChanged: the new state
+};
+
+// Takes the next waiting event without blocking; false when none waits.
+bool platform_poll_event(PlatformEvent* event);
+// Looks whether an event waits, leaving it queued.
+bool platform_peek_event();
+// Blocks until an event arrives and takes it.
+void platform_wait_event(PlatformEvent* event);
+
+// A message box; the same text always goes to standard error as well.
+// with_window: owned by the game window when one exists.
+void platform_message_box(const char* caption, const char* text, bool with_window);
+
+// Milliseconds since some fixed moment; wraps like the old tick counter.
+uint32_t platform_ticks_ms();
+
+// ---------------------------------------------------------------------------
+// Display. The game hands over finished 320x240 pictures of 16-bit pixels.
+
+constexpr int PictureWidth = 320;
+constexpr int PictureHeight = 240;
+
+struct PlatformPixelMasks {
+    uint16_t red_mask;
+    uint16_t green_mask;
+    uint16_t blue_mask;
+};
+
+// Opens the game window. high_res_override asks for the 2x (640x480)
+// picture. False when no window can be made.
+bool platform_open_window(bool high_res_override);
+void platform_close_window();
+bool platform_window_exists();
+
+PlatformPixelMasks platform_pixel_masks();
+
+// Takes a copy of the picture whose top-left pixel is at pixels and whose
+// rows are pitch_bytes apart; it becomes visible at the next flip.
+void platform_copy_frame(const uint16_t* pixels, int pitch_bytes);
+// Shows the copied picture and waits for the next 85 Hz deadline.
+// False when the display is gone.
+bool platform_flip();
+
+// The visible picture (the last one shown), for drawing onto it or reading
+// it. Unlocking shows it again at once, without pacing.
+uint16_t* platform_lock_front(int* pitch_bytes);
+void platform_unlock_front();
+
+// ---------------------------------------------------------------------------
+// Input
+
+enum class KeyboardRead { Ok, Lost, Failed };
+
+// Fills keys[256] by PC set-1 scan code (extended keys + 0x80), 0x80 = held.
+KeyboardRead platform_read_keyboard(uint8_t keys[256]);
+bool platform_acquire_keyboard();
+void platform_release_keyboard();
+
+struct PlatformPad {
+    int32_t x = 0;        // -1000..1000
+    int32_t y = 0;        // -1000..1000
+    uint8_t buttons[32] = {};  // 0x80 = held; index 2 is the third face button
+};
+
+bool platform_pad_present();
+bool platform_read_pad(PlatformPad* pad);
+
+// ---------------------------------------------------------------------------
+// Audio output: 16-bit signed interleaved stereo pushed from the game thread.
+
+bool platform_audio_open(int rate);
+void platform_audio_close();
+// Frames handed over but not yet played.
+uint32_t platform_audio_queued_frames();
+void platform_audio_queue(const int16_t* samples, int frames);
+
+// ---------------------------------------------------------------------------
+// Periodic timer on a thread of its own, with absolute deadlines.
+
+using PlatformTimerRoutine = void (*)(void* context);
+// Returns a non-zero handle, 0 when no timer could be started.
+int platform_timer_start(int period_ms, PlatformTimerRoutine routine, void* context);
+// Stops the timer and waits until its routine is no longer running.
+void platform_timer_stop(int handle);
+
+// ---------------------------------------------------------------------------
+// I/O ports (x86 Linux with ioperm), for the HardSID card.
+
+bool platform_port_access(uint16_t first_port, int count);
+void platform_port_out(uint16_t port, uint8_t value);
+
+// ---------------------------------------------------------------------------
+// Processor: true when the packed-pixel blitters may be used.
+bool platform_cpu_has_simd();

@@ -1,0 +1,50 @@
+#include "shell/game_state.h"
+
+#include "stage/stage_data.h"
+
+GameProgress game;
+
+const int32_t StageLengths[20] = {
+    0,    9181, 10129, 9181, 9181, 9231, 9181, 9181, 9206, 9181,
+    9206, 9156, 9206,  9181, 9181, 9181, 9181, 9281, 9231, 9181,
+};
+
+StageSequenceEntry builtin_stage_sequence(int stage_number)
+{
+    if (stage_number < 1 || stage_number > LastStage)
+        return {nullptr, 0};
+    return {builtin_stage(stage_number), StageLengths[stage_number]};
+}
+
+StageSequenceEntry stage_sequence(int stage_number)
+{
+    if (stage_number == 1 && game.external_stage_loaded)
+        return {external_stage, ExternalStageLength};
+    return builtin_stage_sequence(stage_number);
+}
+
+int world_change_for_stage(int stage_number)
+{
+    switch (stage_number) {
+    case 4: return static_cast<int>(WorldTheme::Cave);
+    case 5: return static_cast<int>(WorldTheme::Snow);
+    case 7: return static_cast<int>(WorldTheme::IceCave);
+    case 10: return static_cast<int>(WorldTheme::Title);
+    case 14: return static_cast<int>(WorldTheme::Cave);
+    case 16: return static_cast<int>(WorldTheme::Lava);
+    default: return -1;
+    }
+}
+
+const MusicEntry MusicByWorld[8] = {
+    {"Data\\LEVEL1.XM", "Fatal error:\r\nUnable to load Title-Music LEVEL1.XM"},
+    {"Data\\ICE.XM", "Fatal error:\r\nUnable to load Title-Music ICE.XM"},
+    {"Data\\CAVE.XM", "Fatal error:\r\nUnable to load Title-Music CAVE.XM"},
+    {"Data\\JAZZ.XM", "Fatal error:\r\nUnable to load Title-Music JAZZ.XM"},
+    {nullptr, nullptr},
+    {"Data\\CAVE2.XM", "Fatal error:\r\nUnable to load Title-Music CAVE2.XM"},
+    {nullptr, nullptr},
+    {"Data\\LAVA.XM", "Fatal error:\r\nUnable to load Title-Music LAVA.XM"},
+};
+
+const MusicEntry TitleMusic = {"Data\\TITLE.XM", "Fatal error:\r\nUnable to load Title-Music TITLE.XM"};

@@ -1,0 +1,59 @@
+// game_state.h: the game in progress, the worlds, the stage table and the
+// music of each world.
+#pragma once
+
+#include <cstdint>
+
+enum class WorldTheme : int32_t {
+    Water = 0,
+    Snow = 1,
+    Cave = 2,
+    Title = 3,
+    Keep = 4,
+    IceCave = 5,
+    SnowCave = 6,
+    Lava = 7,
+};
+
+struct GameProgress {
+    WorldTheme world = WorldTheme::Title;
+    int32_t stage_number = 1;
+    int32_t lives = 0;
+    int32_t score = 0;
+    int32_t power_level = 0;
+    int32_t stage_time = 69;
+    int32_t cheat_mode = 0;
+    uint8_t external_stage_loaded = 0;
+};
+
+extern GameProgress game;
+
+constexpr int LastStage = 19;
+constexpr int EndingStage = 20;
+constexpr int ExternalStageLength = 10129;
+constexpr int TitleMapLength = 10129;
+
+struct StageSequenceEntry {
+    const uint8_t* data;
+    int32_t length;
+};
+
+// Stored lengths of the built-in stages 1..19 (index 0 unused).
+extern const int32_t StageLengths[20];
+
+// The stage the main flow plays as stage n (1..19): the external stage
+// replaces stage 1 when one was loaded.
+StageSequenceEntry stage_sequence(int stage_number);
+// The same, but stage 1 is always the built-in one (demo playback).
+StageSequenceEntry builtin_stage_sequence(int stage_number);
+
+// World a stage number switches to when reached, or -1 to keep the world.
+int world_change_for_stage(int stage_number);
+
+struct MusicEntry {
+    const char* file;     // nullptr: the world has no module
+    const char* failure;  // fatal message when it cannot be loaded
+};
+
+extern const MusicEntry MusicByWorld[8];
+extern const MusicEntry TitleMusic;

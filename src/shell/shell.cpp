@@ -1,0 +1,308 @@
+// shell.cpp: start-up in its fixed order, the outer loop, the main flow from
+// title to stages to ending, and shutting down.
+#include "shell/shell.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "audio/sid_player.h"
+#include "audio/sound.h"
+#include "frontend/demo.h"
+#include "frontend/highscore.h"
+#include "frontend/settings.h"
+#include "frontend/title.h"
+#include "platform/platform.h"
+#include "resources/archive.h"
+#include "resources/world_graphics.h"
+#include "shell/display.h"
+#include "shell/input.h"
+#include "stage/stage_data.h"
+
+int32_t app_active = 0;
+
+const MainFlowCalls RealMainFlowCalls = {
+    run_title_screen, play_demo,  play_stage,     enter_high_score, load_world_graphics,
+    start_music,      stop_music, select_subtune, current_subtune,
+};
+
+MainFlowCalls main_flow_calls = RealMainFlowCalls;
+
+namespace {
+
+bool quit_posted = false;
+int quit_code = 0;
+bool window_destroyed = false;
+
+void post_quit(int code)
+{
+    quit_posted = true;
+    quit_code = code;
+}
+
+// The window went away: let go of the display and ask the loop to end.
+void window_destroyed_message()
+{
+    if (window_destroyed)
+        return;
+    window_destroyed = true;
+    release_display();
+    post_quit(0);
+}
+
+void destroy_window()
+{
+    window_destroyed_message();
+}
+
+// What the old window procedure did with each message.
+void window_procedure(const PlatformEvent& event)
+{
+    switch (event.kind) {
+    case PlatformEventKind::ActiveChanged:
+        app_active = event.active ? 1 : 0;
+        break;
+    case PlatformEventKind::CloseRequested:
+        destroy_window();
+        break;
+    default:
+        break;
+    }
+}
+
+bool hardsid_mode() { return settings.hardsid_output; }
+
+void select_subtune_unless_current(int n)
+{
+    if (main_flow_calls.current_subtune() != n)
+        main_flow_calls.select_subtune(n);
+}
+
+// Sub-tune on entering a world during a game; Title and Lava keep theirs.
+void select_subtune_for_world(WorldTheme world)
+{
+    switch (world) {
+    case WorldTheme::Water:
+    case WorldTheme::Snow: select_subtune_unless_current(1); break;
+    case WorldTheme::Cave: select_subtune_unless_current(2); break;
+    case WorldTheme::IceCave: select_subtune_unless_current(5); break;
+    default: break;
+    }
+}
+
+void start_world_music(WorldTheme world)
+{
+    const MusicEntry& m = MusicByWorld[static_cast<int>(world) & 7];
+    if (m.file)
+        main_flow_calls.start_music(m.file, m.failure);
+}
+
+// The flow stops at once when the window has gone (a close request handled
+// between stages).
+bool flow_must_stop() { return quit_posted; }
+
+}  // namespace
+
+void release_display()
+{
+    stop_sid_player();
+    release_display_surfaces();
+}
+
+void close_down()
+{
+    release_display();
+    destroy_window();
+}
+
+[[noreturn]] void fatal_error(const char* text)
+{
+    bool had_window = display_exists();
+    release_display();
+    platform_message_box("Zerla DirectX Beta", text, had_window);
+    window_destroyed = true;
+    std::exit(0);
+}
+
+int process_pending_messages()
+{
+    for (int pass = 0; pass < 255; pass++) {
+        if (!platform_peek_event())
+            break;
+        PlatformEvent event;
+        if (!platform_poll_event(&event))
+            break;
+        window_procedure(event);
+        if (quit_posted)
+            break;
+    }
+    return quit_posted ? 1 : 0;
+}
+
+void handle_close_request_during_frame()
+{
+    PlatformEvent event;
+    while (!quit_posted && platform_poll_event(&event))
+        window_procedure(event);
+    if (!quit_posted)
+        return;
+    // The window is gone: close what the flow would have closed and end
+    // with the quit code, as the outer loop would have.
+    sound_close();
+    release_keyboard();
+    std::exit(quit_code);
+}
+
+void main_flow()
+{
+    bool quitting = false;
+    while (!quitting) {
+        // Title cycle.
+        game.world = WorldTheme::Title;
+        main_flow_calls.load_world_graphics();
+        if (hardsid_mode())
+            select_subtune_unless_current(4);
+        else
+            main_flow_calls.start_music(TitleMusic.file, TitleMusic.failure);
+
+        TitleChoice choice = main_flow_calls.run_title_screen(title_map, TitleMapLength);
+        if (choice == TitleChoice::PlayDemo) {
+            main_flow_calls.play_demo("");
+            continue;
+        }
+        if (choice == TitleChoice::PlayUserDemo) {
+            main_flow_calls.play_demo("record.dmo");
+            continue;
+        }
+        quitting = choice == TitleChoice::Quit;
+
+        // New game.
+        game.stage_number = 1;
+        game.power_level = 0;
+        game.score = 0;
+        game.lives = game.cheat_mode ? 99 : 4;
+        game.world = WorldTheme::Water;
+        if (!quitting)
+            main_flow_calls.load_world_graphics();
+        if (!hardsid_mode())
+            main_flow_calls.stop_music();
+        if (!quitting) {
+            if (hardsid_mode())
+                select_subtune_unless_current(1);
+            else
+                main_flow_calls.start_music(MusicByWorld[0].file, MusicByWorld[0].failure);
+        }
+
+        bool ending_played = false;
+        while (game.lives > 0 && !ending_played && !quitting) {
+            game.stage_time = 69;
+            StageResult result = StageResult::Aborted;
+            bool counted = true;
+            if (game.stage_number == EndingStage) {
+                main_flow_calls.enter_high_score();
+                ending_played = true;
+                game.stage_number = 1;
+                game.lives = 0;
+                counted = false;
+            } else {
+                StageSequenceEntry stage = stage_sequence(game.stage_number);
+                result = main_flow_calls.play_stage(stage.data, stage.length);
+                if (result == StageResult::Aborted)
+                    break;
+                if (result == StageResult::LifeLost) {
+                    game.power_level = 0;
+                    game.lives--;
+                } else if (result == StageResult::StageCleared) {
+                    game.stage_number++;
+                }
+            }
+            int new_world = world_change_for_stage(game.stage_number);
+            if (new_world >= 0)
+                game.world = static_cast<WorldTheme>(new_world);
+            if (process_pending_messages() || flow_must_stop()) {
+                // The window has gone: shut the flow down without another frame.
+                sound_close();
+                release_keyboard();
+                stop_sid_player();
+                return;
+            }
+            if (counted && result == StageResult::StageCleared && new_world >= 0) {
+                main_flow_calls.load_world_graphics();
+                if (hardsid_mode()) {
+                    select_subtune_for_world(game.world);
+                } else {
+                    main_flow_calls.stop_music();
+                    start_world_music(game.world);
+                }
+            }
+        }
+
+        // End of game.
+        if (!hardsid_mode() && !quitting)
+            main_flow_calls.stop_music();
+    }
+
+    sound_close();
+    release_keyboard();
+    stop_sid_player();
+}
+
+namespace {
+
+void start_sound_kit()
+{
+    sound_startup();
+    sound_set_option(SoundOptionWindow, 0);
+    sound_set_option(SoundOptionMixQuality, 0);
+    sound_set_option(SoundOptionOutputMode, 10);
+    sound_set_option(SoundOptionBufferLength, 200);
+    sound_set_option(SoundOptionMixRate, settings.mixing_rate);
+    sound_init();
+    sound_open_channels(32);
+}
+
+}  // namespace
+
+int game_main(const char* command_line)
+{
+    quit_posted = false;
+    window_destroyed = false;
+    app_active = 0;
+
+    if (!open_archive("data.lzs")) {
+        platform_message_box("Fatal error",
+                             "Unable to open data.lzs\r\nInstallation seems to be corrupt - please reinstall", false);
+        return -1;
+    }
+    if (command_line && *command_line)
+        read_external_stage(command_line);
+    read_settings();
+    read_high_scores();
+    if (!create_window_and_display())
+        return 0;
+    make_named_colours();
+    load_world_graphics();
+    load_fixed_images();
+    init_input();
+    start_sound_kit();
+    load_effect_samples();
+    start_sid_player();
+
+    for (;;) {
+        if (platform_peek_event()) {
+            PlatformEvent event;
+            platform_poll_event(&event);
+            window_procedure(event);
+            if (quit_posted)
+                return quit_code;
+        } else if (quit_posted) {
+            return quit_code;
+        } else if (app_active) {
+            main_flow();
+            close_down();
+        } else {
+            PlatformEvent event;
+            platform_wait_event(&event);
+            window_procedure(event);
+        }
+    }
+}

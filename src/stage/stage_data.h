@@ -1,0 +1,15 @@
+// stage_data.h: stored stages, the title map and the external stage.
+#pragma once
+
+#include <cstdint>
+
+// Built-in stage n (1..19) as stored; its length is StageLengths[n].
+const uint8_t* builtin_stage(int n);
+// The title screen's map, 10129 bytes.
+extern const uint8_t* const title_map;
+
+// The stage file named on the command line (10129 bytes, zero-filled).
+extern uint8_t external_stage[10129];
+// Loads the external stage; ends the program with the fatal box and status
+// -1 when the file cannot be used.
+void read_external_stage(const char* path);
