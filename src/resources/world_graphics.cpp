@@ -2,6 +2,7 @@
 #include "resources/world_graphics.h"
 
 #include "resources/tga.h"
+#include "stage/tile_class.h"
 
 const int CloudLayerHeights[2] = {23, 42};
 uint16_t HallOfFamePicture[FixedPicturePixels];
@@ -9,9 +10,24 @@ uint16_t GameOverPicture[FixedPicturePixels];
 uint16_t LevelCompletedPicture[FixedPicturePixels];
 uint16_t SpriteSheet[SheetPixels];
 uint16_t CloudLayers[2][42 * CloudLayerWidth];
+uint16_t TileSheets[TileSheetPages][SheetPixels];
+uint16_t BackgroundFrames[BackgroundFrameCount][BackgroundWidth * BackgroundHeight];
+uint16_t ObjectSheet[SheetPixels];
+uint16_t HeroFrames[36][24 * 24];
+uint16_t CreatureFrames[8][40][24 * 18];
+uint16_t DiamondFrames[10][16 * 16];
+uint16_t BonusBlockFrames[19][24 * 16];
+uint16_t BrickFrames[6][24 * 16];
+uint16_t CrumbleFrames[6][16 * 8];
+uint16_t ParticleTile[8 * 8];
+int32_t bob_table[320];
 int background_frame = 0;
 
-void load_world_graphics() { background_frame = 0; }
+void load_world_graphics()
+{
+    background_frame = 0;
+    build_tile_class();
+}
 
 void load_fixed_images()
 {

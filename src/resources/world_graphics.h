@@ -16,6 +16,28 @@ extern uint16_t LevelCompletedPicture[FixedPicturePixels];
 extern uint16_t SpriteSheet[SheetPixels];
 extern uint16_t CloudLayers[2][42 * CloudLayerWidth];
 
+// The current world's set.
+constexpr int TileSheetPages = 4;
+constexpr int BackgroundWidth = 960;
+constexpr int BackgroundHeight = 240;
+constexpr int BackgroundFrameCount = 20;
+extern uint16_t TileSheets[TileSheetPages][SheetPixels];
+extern uint16_t BackgroundFrames[BackgroundFrameCount][BackgroundWidth * BackgroundHeight];
+extern uint16_t ObjectSheet[SheetPixels];
+
+// Caches cut from the sheets at every load, each frame a contiguous block.
+// HeroFrames: normal set in slots 0..9 and 25, powered set ten slots on.
+extern uint16_t HeroFrames[36][24 * 24];
+extern uint16_t CreatureFrames[8][40][24 * 18];
+extern uint16_t DiamondFrames[10][16 * 16];
+extern uint16_t BonusBlockFrames[19][24 * 16];
+extern uint16_t BrickFrames[6][24 * 16];
+extern uint16_t CrumbleFrames[6][16 * 8];
+extern uint16_t ParticleTile[8 * 8];
+
+// Heights of a bobbing creature's hop: trunc(|sin(i * 0.0392699095)| * 56).
+extern int32_t bob_table[320];
+
 extern int background_frame;
 
 // Loads the set of game.world, showing the LOADING text meanwhile.
