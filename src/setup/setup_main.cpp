@@ -17,6 +17,9 @@
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 
+#include <unistd.h>
+
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -222,6 +225,10 @@ bool choose_sid_file(std::string* chosen)
     chooser.title("Select Zerla SID-File");
     // Linux names keep their case: match .sid however it is written.
     chooser.filter("SID-Files (*.SID)\t*.[Ss][Ii][Dd]");
+    // Start where the program runs, as the system's file dialog would.
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd))
+        chooser.directory(cwd);
     if (chooser.show() != 0 || !chooser.filename() || !*chooser.filename())
         return false;
     *chosen = chooser.filename();

@@ -15,7 +15,7 @@ const DialogControl main_controls[] = {
     {K::RadioButton, IdRate11025, "11025 Hz", 10, 55, 50, 10},
     {K::GroupBox, 0, "HardSID Support", 5, 70, 200, 50},
     {K::CheckBox, IdHardSid, "Enable &HardSID Support", 10, 80, 90, 10},
-    {K::GroupBox, 0, "Location of the composer's in-game SID tune", 10, 90, 190, 25},
+    {K::GroupBox, 0, "Location of the earlier game's in-game SID tune", 10, 90, 190, 25},
     {K::Button, IdChange, "&Change", 15, 100, 35, 12},
     {K::Edit, IdPath, "", 55, 100, 140, 12},
     {K::CentredText, 0, "\xc2\xa9 2026 Zerla Realms team", 120, 63, 85, 10},

@@ -3,7 +3,9 @@
 #   1. picks 22050 Hz, ticks the override, types a path, presses Enter and
 #      checks the file's bytes and that the (stand-in) game was started;
 #   2. opens the about box through the window menu (Alt+Space), closes it,
-#      leaves with Escape and checks that nothing was written or started.
+#      leaves with Escape and checks that nothing was written or started;
+#   3. with a directory where the settings file belongs, Enter shows a
+#      message, the dialog stays open and the game is not started.
 # Usage: dialog_gui_test.sh ZERLASETUP GRAB_WINDOW SCREENSHOT.png
 # Exit code 77 (skipped) when there is no Xvfb or xdotool.
 setup="$1"
@@ -129,4 +131,23 @@ cmp "$expected" ZerlaRealms.ini || fail "Escape changed ZerlaRealms.ini"
 sleep 0.3
 [ -f started ] && fail "Escape started the game"
 echo "ok: the about box opens from the window menu; Escape writes and starts nothing"
+
+# --- 3: a settings file that cannot be written ------------------------------
+rm ZerlaRealms.ini
+mkdir -p ZerlaRealms.ini/in-the-way
+start_setup
+click_at 150 90
+xdotool key Return
+sleep 1
+kill -0 "$setup_pid" 2>/dev/null || fail "the dialog closed although nothing was saved"
+windows=$(xdotool search --onlyvisible --name "^Zerlo Realms Setup$" 2>/dev/null | wc -l)
+[ "$windows" -ge 2 ] || fail "no error message beside the dialog"
+xdotool key Return   # closes the message
+sleep 0.5
+kill -0 "$setup_pid" 2>/dev/null || fail "the dialog closed with the message"
+xdotool key Escape
+wait_for_setup_end
+[ -d ZerlaRealms.ini/in-the-way ] || fail "the directory in the way was touched"
+[ -f started ] && fail "the game was started although nothing was saved"
+echo "ok: an unwritable file gives a message, keeps the dialog and starts nothing"
 exit 0
