@@ -31,9 +31,10 @@
 
 namespace {
 
-// Pixels per dialog unit, chosen for the 12-pixel sans font the way the
-// dialog's own font sets them: a quarter of a character's width across,
-// an eighth of the line height down.
+// Pixels per dialog unit: a dialog unit is a quarter of the font's average
+// character width across and an eighth of its line height down; for the
+// 12-pixel sans font that is a little under 2, and 2 leaves the longest
+// captions room. tests/setup/dialog_gui_test.sh clicks by these factors.
 constexpr double ScaleX = 2.0;
 constexpr double ScaleY = 2.0;
 constexpr int FontSize = 12;
