@@ -155,3 +155,19 @@ void load_stage(const uint8_t* data, int length)
     for (PopDiamond& p : w.pop_diamonds)
         p.y = 300.0;
 }
+
+void load_title_map(const uint8_t* data, int length)
+{
+    StageWorld& w = stage_world;
+    set_stage_map(data, length);
+    scan_markers(DiamondMarker, w.diamonds, &w.diamond_count, MaxDiamonds, [](Diamond& d) { d.frame = 0; });
+    scan_markers(BonusBlockMarker, w.bonus_blocks, &w.bonus_block_count, MaxBonusBlocks, [](BonusBlock& b) {
+        b.state = 0;
+        b.has_item = 0;
+    });
+    scan_markers(BrickMarker, w.bricks, &w.brick_count, MaxBricks, [](Brick& b) { b.state = 0; });
+    scan_markers(CrumbleMarker, w.crumble_floors, &w.crumble_floor_count, MaxCrumbleFloors,
+                 [](CrumbleFloor& f) { f.state = 0; });
+    for (PopDiamond& p : w.pop_diamonds)
+        p.y = 300.0;
+}

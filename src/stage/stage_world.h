@@ -138,3 +138,7 @@ void load_stage(const uint8_t* data, int length);
 // Clears stage_world and copies a map in, for loaders of their own (the
 // title screen): no objects, no marker scans.
 void set_stage_map(const uint8_t* data, int length);
+
+// The title screen's loader: the map, then diamond, bonus block, brick and
+// crumbling floor markers only; no creatures, no random draws.
+void load_title_map(const uint8_t* data, int length);
