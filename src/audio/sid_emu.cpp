@@ -161,6 +161,9 @@ bool sid_emu_open(int rate)
         builder = nullptr;
         return false;
     }
+    // The faster of reSID's clocking paths: a tenth of the work for a
+    // sound that is hard to tell apart.
+    chip->optimisation(1);
     chip->reset(0);
     render_cycle = 0;
     cycles_per_frame = static_cast<double>(PalClockHz) / rate;
