@@ -171,7 +171,7 @@ TEST_P(ModuleTest, LoopsFromItsRestartPosition)
 }
 
 INSTANTIATE_TEST_SUITE_P(Music, ModuleTest,
-                         testing::Values(ModuleCase{"TITLE.XM"}),
+                         testing::Values(ModuleCase{"TITLE.XM"}, ModuleCase{"LEVEL1.XM"}, ModuleCase{"ICE.XM"}),
                          [](const testing::TestParamInfo<ModuleCase>& info) {
                              std::string n = info.param.file;
                              return n.substr(0, n.find('.'));

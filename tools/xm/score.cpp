@@ -468,8 +468,8 @@ bool read_pattern(Reader& r, const Statement& st, const std::vector<std::string>
     std::vector<bool> used(static_cast<size_t>(channels), false);
     for (const Line& l : st.body) {
         std::vector<std::string> w = words_of(l.text);
-        if (w.size() < 2 || w.size() > 3)
-            return r.fail(l.where, "expected CHANNEL PART [+N]");
+        if (w.size() < 2)
+            return r.fail(l.where, "expected CHANNEL PART [+N|-N] [>N] [vN] [@INST]");
         int first = 0, last = 0;
         auto dash = w[0].find('-');
         if (!to_int(w[0].substr(0, dash), first) ||
@@ -479,9 +479,29 @@ bool read_pattern(Reader& r, const Statement& st, const std::vector<std::string>
         auto it = r.parts.find(w[1]);
         if (it == r.parts.end())
             return r.fail(l.where, "unknown part " + w[1]);
-        int transpose = 0;
-        if (w.size() == 3 && !to_int(w[2][0] == '+' ? w[2].substr(1) : w[2], transpose))
-            return r.fail(l.where, "bad transposition " + w[2]);
+        // Options: transposition, a delay in rows (the part comes in that
+        // much later, its end wrapping round to the pattern's start), a
+        // volume and an instrument for every note.
+        int transpose = 0, delay = 0, volume = -1, inst = 0;
+        for (size_t i = 2; i < w.size(); ++i) {
+            const std::string& o = w[i];
+            bool ok = o.size() > 1;
+            if (ok && (o[0] == '+' || o[0] == '-'))
+                ok = to_int(o[0] == '+' ? o.substr(1) : o, transpose);
+            else if (ok && o[0] == '>')
+                ok = to_int(o.substr(1), delay) && delay >= 0;
+            else if (ok && o[0] == 'v')
+                ok = to_int(o.substr(1), volume) && volume >= 0 && volume <= 64;
+            else if (ok && o[0] == '@') {
+                auto found = r.instruments.find(o.substr(1));
+                ok = found != r.instruments.end();
+                if (ok)
+                    inst = found->second;
+            } else
+                ok = false;
+            if (!ok)
+                return r.fail(l.where, "bad part option " + o);
+        }
         for (int c = first; c <= last; ++c) {
             if (used[static_cast<size_t>(c - 1)])
                 return r.fail(l.where, "channel " + std::to_string(c) + " used twice");
@@ -491,6 +511,7 @@ bool read_pattern(Reader& r, const Statement& st, const std::vector<std::string>
         int steps = static_cast<int>(part.steps.size());
         for (int row = 0; row < p.rows; row += part.step) {
             const Step& step = part.steps[static_cast<size_t>((row / part.step) % steps)];
+            int at = (row + delay) % p.rows;
             if (static_cast<int>(step.size()) > last - first + 1)
                 return r.fail(l.where, "part " + w[1] + " has more notes in a chord than channels " + w[0]);
             for (size_t k = 0; k < step.size(); ++k) {
@@ -500,8 +521,12 @@ bool read_pattern(Reader& r, const Statement& st, const std::vector<std::string>
                     if (n < 1 || n > 96)
                         return r.fail(l.where, "transposition takes a note out of range");
                     c.note = static_cast<uint8_t>(n);
+                    if (inst)
+                        c.inst = static_cast<uint8_t>(inst);
+                    if (volume >= 0)
+                        c.vol = static_cast<uint8_t>(0x10 + volume);
                 }
-                p.cells[static_cast<size_t>(row * channels + first - 1) + k] = c;
+                p.cells[static_cast<size_t>(at * channels + first - 1) + k] = c;
             }
         }
     }
