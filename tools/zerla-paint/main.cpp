@@ -153,14 +153,18 @@ int main(int argc, char** argv)
             {"IceCave", Look::Snow, stack(ice, blank(960, 0)), false, tiles[1], objects[1]},
             {"Lava", Look::Lava, stack(lava, first_strip[2]), false, tiles[4], objects[4]},
         };
-        Canvas water_scene;
+        Canvas water_scene, all(960, 480);
+        int n = 0;
         for (const WorldPictures& w : worlds) {
             Canvas scene = stage_view(w, map, sprites, clouds);
             place_actors(scene, sprites, map);
             if (w.name == "Water") water_scene = scene;
             write_png(preview + "/world_" + w.name + ".png", contact_sheet(w, scene));
             write_png(preview + "/stage_" + w.name + ".png", scene, 2);
+            all.paste(scene, 320 * (n % 3), 240 * (n / 3));
+            ++n;
         }
+        write_png(preview + "/stages.png", all, 1);
         write_png(preview + "/sprites.png", sprites, 3);
         Canvas over(960, 240);
         over.paste(blended(water_scene, paint_overlay(art, Overlay::HallOfFame)), 0, 0);

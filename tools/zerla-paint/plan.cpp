@@ -174,12 +174,19 @@ std::string legend_text()
         "# Tile legend: one line per tile code per world.\n"
         "# world code class char description\n"
         "# In stage text grids a space is code 0 (empty). The char of a code is\n"
-        "# the same in every world; IceCave and SnowCave use the Snow tiles.\n";
-    for (Look look : AllLooks)
+        "# the same in every world; IceCave and SnowCave show the Snow tiles.\n";
+    struct World {
+        const char* name;
+        Look look;
+    };
+    static const World worlds[] = {{"Water", Look::Water}, {"Snow", Look::Snow},     {"Cave", Look::Cave},
+                                   {"Title", Look::Title}, {"IceCave", Look::Snow},  {"SnowCave", Look::Snow},
+                                   {"Lava", Look::Lava}};
+    for (const World& w : worlds)
         for (const TilePlanEntry& e : tile_plan()) {
             char line[256];
-            std::snprintf(line, sizeof line, "%s %d %s %c %s\n", look_info(look).name, e.code, class_name(e.code),
-                          e.symbol, describe(look, e).c_str());
+            std::snprintf(line, sizeof line, "%s %d %s %c %s\n", w.name, e.code, class_name(e.code), e.symbol,
+                          describe(w.look, e).c_str());
             out += line;
         }
     return out;

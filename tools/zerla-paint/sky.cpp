@@ -323,18 +323,25 @@ Canvas paint_clouds(int layer)
     int h = layer == 0 ? 23 : 42;
     Canvas c(640, h);
     int seed = layer == 0 ? 111 : 113;
+    const double cut = layer == 0 ? 0.6 : 0.58;
+    // Density: billows of noise under a soft vertical envelope, with a lump
+    // pattern that makes separate clouds; everything repeats every 320.
+    auto density = [&](double x, double y) {
+        double v = std::clamp(std::min(y + 1.0, h - y - 0.5) / (h * 0.5), 0.0, 1.0);
+        double n = fbm(x, y * 1.8, layer == 0 ? 32 : 40, 4, seed, 320, 0);
+        double lumps = value_noise(x, 0, layer == 0 ? 40 : 64, seed + 5, layer == 0 ? 8 : 5);
+        return n * 0.9 + lumps * 0.6 - (1.0 - std::sqrt(v)) * 0.9;
+    };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < 320; ++x) {
-            double v = std::clamp(std::min(y + 1.0, h - y - 0.5) / (h * 0.5), 0.0, 1.0);
-            double n = fbm(x, y * 1.8, layer == 0 ? 32 : 40, 4, seed, 320, 0);
-            double lumps = value_noise(x, 0, layer == 0 ? 40 : 64, seed + 5, layer == 0 ? 8 : 5);
-            double d = n * 0.9 + lumps * 0.6 - (1.0 - v) * 0.9;
-            if (d < 0.78) continue;
-            double top = fbm(x, y * 1.8 - 3, layer == 0 ? 32 : 40, 4, seed, 320, 0) * 0.9 + lumps * 0.6 -
-                         (1.0 - std::clamp(std::min(y - 2.0, h - y + 1.5) / (h * 0.5), 0.0, 1.0)) * 0.9;
-            Colour col = mix(hex(0xc8d6ec), hex(0xffffff), std::clamp((d - 0.78) * 3, 0.0, 1.0));
-            if (top < 0.78) col = hex(0xffffff);
-            if (d < 0.82) col = hex(0xa8b8d8);
+            double d = density(x, y);
+            if (d < cut) continue;
+            // Lit from above: pixels whose upper neighbours are thinner are
+            // bright, the undersides grey-blue.
+            double above = density(x, y - 3), below = density(x, y + 3);
+            double light = std::clamp(0.55 + (d - above) * 4 - (d - below) * 2, 0.0, 1.0);
+            Colour col = ramp({hex(0x98a8cc), hex(0xc8d4ec), hex(0xf0f6ff), hex(0xffffff)}, light);
+            if (d < cut + 0.02) col = shade(col, 0.92);
             c.set(x, y, col);
             c.set(x + 320, y, col);
         }

@@ -17,7 +17,7 @@ Canvas hero_frame(const ArtBook& art, const char* pal, int f)
     return c;
 }
 
-// Flattened to a third of its height on the ground, a little wider.
+// Flattened to half its height on the ground, a little wider.
 Canvas squashed(const Canvas& body)
 {
     int top = body.height, bottom = -1;
@@ -29,7 +29,7 @@ Canvas squashed(const Canvas& body)
             }
     Canvas out(body.width, body.height);
     if (bottom < 0) return out;
-    int src_h = bottom - top + 1, h = std::max(4, src_h / 3);
+    int src_h = bottom - top + 1, h = std::max(6, src_h / 2);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < body.width; ++x) {
             int sx = int(std::lround((x - 11.5) / 1.15 + 11.5));

@@ -333,13 +333,6 @@ void paint_crown(Canvas& page, int ox, int oy, int w, int h, const Materials& m,
                     if (hash01(x / 3, y / 3, 5) > 0.7 && dy < 0.2) col = m.bark;
                     if (dy > 0.35) col = ramp(m.plant, 0.05);
                 }
-            } else if (look == Look::Lava) {  // charred branches
-                double bx = dx * 6, by = dy * 4;
-                double b1 = std::abs(by + std::abs(bx) * 0.7 - 0.5);
-                double b2 = std::abs(bx - by * 0.3);
-                if ((b1 < 0.45 && std::abs(bx) < 5.5) || (b2 < 0.5 && by > -1.5))
-                    col = ramp(m.plant, 0.3 + 0.3 * hash01(x, y, 1));
-                if (opaque(col) && hash01(x, y, 2) > 0.93) col = m.accent;
             } else {
                 double r = dx * dx + dy * dy * 1.1;
                 double bump = 0.12 * std::sin(x * 1.7) * std::sin(y * 1.3);
@@ -348,6 +341,7 @@ void paint_crown(Canvas& page, int ox, int oy, int w, int h, const Materials& m,
                     col = ramp(m.plant, light);
                     if (r > 0.82 + bump) col = ramp(m.plant, 0.0);
                     if (look == Look::Title && hash01(x, y, 9) > 0.88) col = hex(0xfff0f8);
+                    if (look == Look::Lava && hash01(x, y, 9) > 0.92) col = m.accent;  // embers
                 }
             }
             if (opaque(col)) page.set(ox + x, oy + y, col);
