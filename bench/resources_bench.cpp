@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -66,20 +66,28 @@ Bytes synthetic_picture(int width, int height, uint32_t seed)
     return b;
 }
 
-// Seconds one memcpy of n bytes takes (best of many), for the ratios.
+// Processor time of this thread: the machine is shared, wall time is not
+// a fair measure of either side of a ratio.
+double cpu_seconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+// Processor seconds one memcpy of n bytes takes, for the ratios.
 double memcpy_seconds(size_t n)
 {
     Bytes a(n, 1), b(n, 2);
     double best = 1e9;
-    for (int round = 0; round < 50; round++) {
-        auto t0 = std::chrono::steady_clock::now();
-        for (int k = 0; k < 4; k++) {
+    for (int round = 0; round < 10; round++) {
+        double t0 = cpu_seconds();
+        for (int k = 0; k < 100; k++) {
             memcpy(b.data(), a.data(), n);
             benchmark::DoNotOptimize(b.data());
             benchmark::ClobberMemory();
         }
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 4;
-        best = std::min(best, s);
+        best = std::min(best, (cpu_seconds() - t0) / 100);
     }
     return best;
 }
@@ -88,8 +96,10 @@ double memcpy_seconds(size_t n)
 // longest match (exhaustive search over the window), else a literal.
 Bytes greedy_encode(const uint8_t* data, size_t size)
 {
-    Bytes buf(LzssStart, ' ');
-    buf.insert(buf.end(), data, data + size);
+    Bytes buf(LzssStart + size);
+    memset(buf.data(), ' ', LzssStart);
+    if (size)
+        memcpy(buf.data() + LzssStart, data, size);
     Bytes out;
     size_t flag_at = 0;
     int items = 8;
@@ -172,16 +182,18 @@ void BM_LzssDecodePicture(benchmark::State& state)
     Bytes picture = synthetic_picture(960, 185, 1);
     Bytes packed = lzss_encode(picture.data(), picture.size());
     Bytes out(picture.size());
+    double t0 = cpu_seconds();
     for (auto _ : state) {
         lzss_decode(packed.data(), packed.size(), out.data(), out.size());
         benchmark::DoNotOptimize(out.data());
     }
+    double per_decode = (cpu_seconds() - t0) / static_cast<double>(state.iterations());
     if (out != picture)
         state.SkipWithError("decoded picture differs");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * out.size()));
     state.counters["packed_ratio"] = static_cast<double>(packed.size()) / picture.size();
-    state.counters["memcpy_ratio"] = benchmark::Counter(memcpy_seconds(out.size()) * state.iterations(),
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // How many memcpy calls of the same output one decode costs.
+    state.counters["memcpys"] = per_decode / memcpy_seconds(out.size());
 }
 BENCHMARK(BM_LzssDecodePicture)->Unit(benchmark::kMicrosecond);
 
