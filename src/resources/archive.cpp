@@ -134,10 +134,11 @@ uint32_t read_current_bounded(uint8_t* destination, size_t capacity)
     size_t wanted = std::min<size_t>(capacity, e.unpacked_size);
     std::vector<uint8_t> packed(e.packed_size);
     size_t got = 0;
-    if (fseek(archive.file, static_cast<long>(e.data_offset), SEEK_SET) == 0)
+    if (!packed.empty() && fseek(archive.file, static_cast<long>(e.data_offset), SEEK_SET) == 0)
         got = fread(packed.data(), 1, packed.size(), archive.file);
     size_t written = lzss_decode(packed.data(), got, destination, wanted);
-    memset(destination + written, 0, wanted - written);
+    if (written < wanted)
+        memset(destination + written, 0, wanted - written);
     return static_cast<uint32_t>(wanted);
 }
 
