@@ -10,6 +10,6 @@ extern const uint8_t* const title_map;
 
 // The stage file named on the command line (10129 bytes, zero-filled).
 extern uint8_t external_stage[10129];
-// Loads the external stage; ends the program with the fatal box and status
-// -1 when the file cannot be used.
+// Loads the external stage; ends the program with the "Fatal Error" box and
+// status -1 when the file cannot be opened or is longer than 10129 bytes.
 void read_external_stage(const char* path);

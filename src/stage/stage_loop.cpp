@@ -1,26 +1,339 @@
-// Placeholder until the stage loop lands: a stage ends as soon as a key
-// says so.
+// One stage: its start, the frame loop in its fixed order, the death
+// fall, and the closing sequences (tally, game over).
 #include "stage/stage_loop.h"
 
-#include "shell/display.h"
-#include "shell/input.h"
+#include <cstdio>
+#include <cstring>
+
+#include "audio/sid_player.h"
 #include "audio/sound.h"
+#include "frontend/demo.h"
+#include "frontend/highscore.h"
+#include "frontend/settings.h"
+#include "platform/platform.h"
+#include "render/blit.h"
+#include "resources/screenshot.h"
+#include "resources/world_graphics.h"
+#include "shell/display.h"
+#include "shell/files.h"
+#include "shell/game_state.h"
+#include "shell/input.h"
+#include "stage/creatures.h"
+#include "stage/heroine.h"
+#include "stage/items.h"
+#include "stage/stage_picture.h"
+#include "stage/stage_world.h"
 
 int32_t diamond_count = 0;
 int32_t extra_life_threshold = 100;
+uint8_t overlay_shown = 0;
+StageRun stage_run;
 
-StageResult play_stage(const uint8_t*, int)
+namespace {
+
+// The demo file of the running play_stage call; nullptr when the run
+// records nothing (off, or the file could not be created).
+FILE* demo_file = nullptr;
+DemoMode run_demo_mode = DemoMode::Off;
+
+constexpr uint8_t DemoKeys[4] = {KeyLeft, KeyRight, KeyUp, KeyEscape};
+
+void wait_for_release(int key)
 {
-    for (;;) {
-        copy_frame_to_display();
+    while (key_down(key))
         read_input();
-        if (key_down(KeyEscape))
-            return StageResult::Aborted;
-        if (key_down(KeyDelete))
-            return StageResult::LifeLost;
-        if (key_down(KeyEnd))
-            return StageResult::StageCleared;
+}
+
+void demo_keys()
+{
+    if (run_demo_mode == DemoMode::Recording) {
+        if (!demo_file)
+            return;
+        uint8_t bytes[4];
+        for (int i = 0; i < 4; i++)
+            bytes[i] = input.keys[DemoKeys[i]];
+        fwrite(bytes, 1, 4, demo_file);
+    } else if (run_demo_mode == DemoMode::Playback) {
+        // Past the end of the file every key reads as held, so Escape ends
+        // the stage.
+        for (int i = 0; i < 4; i++) {
+            int c = demo_file ? fgetc(demo_file) : EOF;
+            input.keys[DemoKeys[i]] = static_cast<uint8_t>(c == EOF ? 0xFF : c);
+        }
+    }
+}
+
+void open_demo()
+{
+    run_demo_mode = demo_mode;
+    demo_file = nullptr;
+    if (run_demo_mode == DemoMode::Recording) {
+        demo_file = open_game_file(demo_path, "wb");
+        if (demo_file) {
+            uint8_t header[2] = {static_cast<uint8_t>(game.world), static_cast<uint8_t>(game.stage_number)};
+            fwrite(header, 1, 2, demo_file);
+        }
+    } else if (run_demo_mode == DemoMode::Playback) {
+        demo_file = open_game_file(demo_path, "rb");
+        if (demo_file) {
+            fgetc(demo_file);
+            fgetc(demo_file);
+        }
+    }
+}
+
+void close_demo()
+{
+    if (demo_file)
+        fclose(demo_file);
+    demo_file = nullptr;
+    run_demo_mode = DemoMode::Off;
+}
+
+void death_step()
+{
+    StageRun& r = stage_run;
+    if (!r.death_started) {
+        r.death_started = 1;
+        diamond_count = 0;
+        extra_life_threshold = 100;
+        heroine.hero_frame = 25;
+        heroine.vx = 0;
+        heroine.vy = -3.0;
+        play_effect(SoundEffect::Cry, 28);
+        play_effect(SoundEffect::Cry, 30);
+    }
+    if (r.gravity_clock % 7 == 0)
+        heroine.vy += 0.5;
+    if (heroine.y > 230)
+        r.finished = 1;
+}
+
+void draw_centred(const char* text, int y)
+{
+    int x = (PictureWidth - 8 * static_cast<int>(strlen(text))) / 2;
+    draw_text(text, x, y, text_colour);
+}
+
+}  // namespace
+
+void begin_stage(const uint8_t* data, int length)
+{
+    stage_run = StageRun{};
+    stage_run.f1_released = 1;
+    reset_heroine();
+    sensed = {TileClass::Empty, TileClass::Empty, TileClass::Empty, TileClass::Empty};
+    load_stage(data, length);
+    render_status_labels();
+}
+
+bool stage_frame(const FrameDriver& driver)
+{
+    StageRun& r = stage_run;
+    if (r.dead && r.finished)
+        return false;
+
+    if (r.frame_counter % FrameTimeSlots == 0) {
+        int64_t sum = 0;
+        for (int t : r.frame_times)
+            sum += t;
+        r.average_frame_time = static_cast<float>(static_cast<double>(sum) * 0.005);
+    }
+    r.frame_counter++;
+    const int slot = r.frame_counter % FrameTimeSlots;
+    if (driver.present)
+        r.frame_start = platform_ticks_ms();
+
+    if (key_down(KeyF1)) {
+        if (r.f1_released) {
+            r.f1_released = 0;
+            overlay_shown = !overlay_shown;
+        }
+    } else {
+        r.f1_released = 1;
+    }
+
+    if (driver.present) {
+        draw_stage_frame(camera.scroll_x);
+        draw_status_line();
+        if (overlay_shown)
+            draw_performance_overlay(r.average_frame_time);
+        copy_frame_to_display();
+    }
+
+    if (driver.live_input)
+        read_input();
+    if (key_down(KeyEscape))
+        r.dead = r.finished = 1;
+    demo_keys();
+    if (key_down(KeyEscape))
+        r.dead = r.finished = 1;
+
+    if (driver.live_input && key_down(KeyPadMultiply))
+        save_screenshot();
+
+    restart_paces();
+    sense_surroundings();
+
+    if (sensed.below == TileClass::Exit || sensed.above == TileClass::Exit)
+        return false;
+    if (game.cheat_mode && key_down(KeyEnd)) {
+        if (driver.live_input)
+            wait_for_release(KeyEnd);
+        return false;
+    }
+
+    if (key_down(KeyDelete)) {
+        if (driver.live_input)
+            wait_for_release(KeyDelete);
+        r.dead = 1;
+    } else if (!r.dead && r.move_clock % 8 == 0) {
+        steer_heroine();
+    }
+
+    if (r.stage_clock % 85 == 0 && game.stage_time > 0)
+        game.stage_time--;
+    if (!key_down(KeyUp))
+        release_jump();
+    if (!r.dead)
+        apply_gravity_and_walls();
+    move_heroine();
+    animate_heroine();
+    collect_items();
+    check_deadly_tiles();
+    if (!r.dead)
+        touch_creatures();
+    animate_items();
+    move_pop_diamonds();
+
+    if (heroine.y > 180)
+        r.dead = 1;
+    if (r.dead)
+        death_step();
+
+    r.move_clock++;
+    r.stage_clock++;
+    r.gravity_clock++;
+    r.walk_clock++;
+    update_creatures();
+    camera.cloud_x[0] += 0.5;
+    camera.cloud_x[1] += 0.25;
+
+    if (driver.present) {
+        r.frame_times[slot] = static_cast<int32_t>(platform_ticks_ms() - r.frame_start);
         flip_display();
         sound_poll();
     }
+    return true;
+}
+
+bool step_stage_frame(uint8_t keys)
+{
+    memset(input.keys, 0, sizeof input.keys);
+    input.keys[KeyLeft] = (keys & StepLeft) ? 0x80 : 0;
+    input.keys[KeyRight] = (keys & StepRight) ? 0x80 : 0;
+    input.keys[KeyUp] = (keys & StepUp) ? 0x80 : 0;
+    input.keys[KeyEscape] = (keys & StepEscape) ? 0x80 : 0;
+    return stage_frame(FrameDriver{false, false});
+}
+
+StageResult stage_outcome()
+{
+    if (key_down(KeyEscape))
+        return StageResult::Aborted;
+    if (stage_run.dead)
+        return StageResult::LifeLost;
+    return StageResult::StageCleared;
+}
+
+void play_tally()
+{
+    int n = 0;
+    int idle_ticks = 0;
+    for (;;) {
+        n++;
+        copy_frame_to_display();
+        draw_stage_frame(camera.scroll_x);
+        lock_back_buffer();
+        blend_screen(LevelCompletedPicture, PictureWidth);
+        if (n % 4 == 0) {
+            if (game.stage_time > 0) {
+                game.stage_time--;
+                game.score += 40;
+                play_effect(SoundEffect::Star, 29);
+            } else {
+                idle_ticks++;
+            }
+        }
+        draw_centred("TIME    BONUS   SCORE", 70);
+        char line[64];
+        snprintf(line, sizeof line, "%2d   x    40 = %6d", game.stage_time, game.score);
+        if (line[0] == ' ')
+            line[0] = '0';
+        draw_centred(line, 80);
+        unlock_back_buffer();
+        sound_poll();
+        flip_display();
+        read_input();
+        if (key_down(KeyEscape)) {
+            wait_for_release(KeyEscape);
+            game.score += game.stage_time * 50;
+            return;
+        }
+        if (idle_ticks > 15) {
+            draw_centred("ZERLA GET READY", 130);
+            snprintf(line, sizeof line, "STAGE %d", game.stage_number + 1);
+            draw_centred(line, 140);
+            if (idle_ticks == 30) {
+                idle_ticks = 0;
+                continue;
+            }
+        }
+        if (idle_ticks > 0 && (key_down(KeySpace) || key_down(KeyRightCtrl)))
+            return;
+    }
+}
+
+void play_game_over()
+{
+    if (settings.hardsid_output)
+        select_subtune(7);
+    for (int i = 0; i < 425; i++) {
+        copy_frame_to_display();
+        draw_stage_frame(camera.scroll_x);
+        update_creatures();
+        lock_back_buffer();
+        blend_screen(GameOverPicture, PictureWidth);
+        unlock_back_buffer();
+        sound_poll();
+        flip_display();
+        read_input();
+        if (key_down(KeyEscape)) {
+            wait_for_release(KeyEscape);
+            break;
+        }
+    }
+    enter_high_score();
+}
+
+StageResult play_stage(const uint8_t* data, int length)
+{
+    begin_stage(data, length);
+    open_demo();
+    const FrameDriver driver{true, true};
+    while (stage_frame(driver)) {
+    }
+    close_demo();
+
+    if (key_down(KeyEscape)) {
+        wait_for_release(KeyEscape);
+        return StageResult::Aborted;
+    }
+    if (stage_run.dead) {
+        if (game.lives == 1)
+            play_game_over();
+        return StageResult::LifeLost;
+    }
+    play_tally();
+    return StageResult::StageCleared;
 }
