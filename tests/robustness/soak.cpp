@@ -27,6 +27,20 @@
 
 namespace fs = std::filesystem;
 
+// Under AddressSanitizer freed memory is held back in quarantine, so the
+// resident size grows by design: only descriptors are checked there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool MemoryChecked = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool MemoryChecked = false;
+#else
+constexpr bool MemoryChecked = true;
+#endif
+#else
+constexpr bool MemoryChecked = true;
+#endif
+
 namespace {
 
 struct Sample {
@@ -89,7 +103,9 @@ Sample sample(uint64_t frame)
     const long growth =
         std::max(at_end.resident_kb, last_return.resident_kb) - after_first_cycle.resident_kb;
     bool ok = true;
-    if (growth > 2048) {
+    if (!MemoryChecked)
+        printf("(AddressSanitizer build: memory not checked)\n");
+    else if (growth > 2048) {
         printf("FAIL: resident memory grew by %ld kB\n", growth);
         ok = false;
     }

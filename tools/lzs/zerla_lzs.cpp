@@ -122,7 +122,8 @@ int unpack(const char* path, const char* dir)
         read_current(data.data());
         std::string out = std::string(dir) + "/" + name;
         FILE* f = fopen(out.c_str(), "wb");
-        if (!f || fwrite(data.data(), 1, data.size(), f) != data.size()) {
+        // An empty entry has no buffer to hand to fwrite.
+        if (!f || (!data.empty() && fwrite(data.data(), 1, data.size(), f) != data.size())) {
             fprintf(stderr, "zerla-lzs: cannot write %s\n", out.c_str());
             status = 1;
         }
