@@ -321,7 +321,11 @@ TEST_F(Sound, GameModulesLoadAndLoop)
         if (!std::filesystem::exists(path))
             continue;
         found++;
-        expect_module_loops(path, 0);
+        // Our modules loop past their intro: the restart position is in the
+        // XM header at bytes 66-67.
+        std::string xm = read_bytes(path);
+        ASSERT_GT(xm.size(), 68u);
+        expect_module_loops(path, static_cast<uint8_t>(xm[66]) | static_cast<uint8_t>(xm[67]) << 8);
     }
     if (found == 0)
         GTEST_SKIP() << "the game's modules are not built yet";
