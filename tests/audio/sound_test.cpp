@@ -247,7 +247,7 @@ TEST_F(Sound, StartMusicWithAMissingModuleIsFatal)
 
 // Renders a module past its end and checks it went on from its restart
 // position instead of stopping. Rendering at a low rate keeps it quick.
-void expect_module_loops(const std::string& path, int restart_order)
+void expect_module_loops(const std::string& path, int restart_order, double shortest = 1.0)
 {
     SCOPED_TRACE(path);
     open_kit(11025);
@@ -255,7 +255,7 @@ void expect_module_loops(const std::string& path, int restart_order)
     ASSERT_NE(m, 0u);
     EXPECT_LT(sound_module_channels(m), 28) << "must stay clear of the effect channels";
     double duration = sound_module_duration(m);
-    ASSERT_GT(duration, 1.0);
+    ASSERT_GE(duration, shortest);
     uint32_t playback = play_module(m, 1);
     EXPECT_NE(playback, 0u);
     static int16_t buffer[2 * 11025];
@@ -321,11 +321,11 @@ TEST_F(Sound, GameModulesLoadAndLoop)
         if (!std::filesystem::exists(path))
             continue;
         found++;
-        // Our modules loop past their intro: the restart position is in the
-        // XM header at bytes 66-67.
-        std::string xm = read_bytes(path);
-        ASSERT_GT(xm.size(), 68u);
-        expect_module_loops(path, static_cast<uint8_t>(xm[66]) | static_cast<uint8_t>(xm[67]) << 8);
+        // The restart position, as the XM header stores it.
+        std::string head = read_bytes(path).substr(0, 68);
+        ASSERT_EQ(head.size(), 68u);
+        int restart = static_cast<uint8_t>(head[66]) | static_cast<uint8_t>(head[67]) << 8;
+        expect_module_loops(path, restart, 60.0);
     }
     if (found == 0)
         GTEST_SKIP() << "the game's modules are not built yet";
