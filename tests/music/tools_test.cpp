@@ -17,13 +17,34 @@ int run(const std::string& command)
     return std::system((command + " 2> errors.txt").c_str());
 }
 
+// Every built file comes out byte for byte the same when made again.
 TEST(ContentTools, RebuildGivesTheSameBytes)
 {
     ScratchDir dir;
-    ASSERT_EQ(run(Tools + "/zerla-xm " + Source + "/content/music/title.txt again.xm"), 0);
-    EXPECT_EQ(read_bytes("again.xm"), read_bytes(std::string(ZERLA_GAME_DIR) + "/Data/TITLE.XM"));
-    ASSERT_EQ(run(Tools + "/zerla-sfx " + Source + "/content/sounds/crumble.sfx again.raw"), 0);
-    EXPECT_EQ(read_bytes("again.raw"), read_bytes(std::string(ZERLA_GAME_DIR) + "/Data/crumble.raw"));
+    const std::string data = std::string(ZERLA_GAME_DIR) + "/Data/";
+    struct Build {
+        const char* tool;
+        const char* source;
+        const char* built;
+    };
+    const Build builds[] = {
+        {"zerla-xm", "music/title.txt", "TITLE.XM"},     {"zerla-xm", "music/level1.txt", "LEVEL1.XM"},
+        {"zerla-xm", "music/ice.txt", "ICE.XM"},         {"zerla-xm", "music/cave.txt", "CAVE.XM"},
+        {"zerla-xm", "music/jazz.txt", "JAZZ.XM"},       {"zerla-xm", "music/cave2.txt", "CAVE2.XM"},
+        {"zerla-xm", "music/lava.txt", "LAVA.XM"},       {"zerla-xm", "music/endpart.txt", "ENDPART.XM"},
+        {"zerla-sfx", "sounds/star.sfx", "star.raw"},    {"zerla-sfx", "sounds/jump.sfx", "Jump.raw"},
+        {"zerla-sfx", "sounds/smash.sfx", "Smash.raw"},  {"zerla-sfx", "sounds/cry.sfx", "Cry.raw"},
+        {"zerla-sfx", "sounds/upgrade.sfx", "Upgrade.raw"}, {"zerla-sfx", "sounds/crumble.sfx", "crumble.raw"},
+        {"zerla-asm65", "sid/zerla.s", "zerla.sid"},
+    };
+    for (const Build& b : builds) {
+        SCOPED_TRACE(b.built);
+        ASSERT_EQ(run(Tools + "/" + b.tool + " " + Source + "/content/" + b.source + " again"), 0)
+            << read_bytes("errors.txt");
+        std::string built = read_bytes(data + b.built);
+        EXPECT_FALSE(built.empty());
+        EXPECT_TRUE(read_bytes("again") == built);
+    }
 }
 
 TEST(ContentTools, SmallScoreBecomesAModule)
