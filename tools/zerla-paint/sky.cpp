@@ -36,6 +36,7 @@ struct Range {
     double tint;      // how much of far_tint (haze)
     Colour snow, snow_dark;
     double snow_depth;  // 0 = no snow
+    bool cracks = false;  // glowing lava runs down the faces
 };
 
 void mountains(Canvas& c, const Range& r, int bottom)
@@ -72,6 +73,15 @@ void mountains(Canvas& c, const Range& r, int bottom)
             double haze = std::clamp((y - r.base + 40) / 80.0, 0.0, 1.0) * 0.5 + r.tint;
             col = mix(col, r.far_tint, std::min(haze, 0.9));
             if (depth < 1) col = shade(col, lit ? 1.15 : 1.0);
+            if (r.cracks && depth > 6) {
+                double run = fbm(x * 1.2 + y * 0.3, y * 0.25, 12, 3, r.seed + 19);
+                double gate = fbm(x, y, 40, 2, r.seed + 23);
+                double width = 0.012 + 0.02 * std::clamp(depth / 90.0, 0.0, 1.0);
+                if (gate > 0.55 && std::abs(run - 0.5) < width)
+                    col = mix(hex(0xff6a10), hex(0xffd040), std::clamp((width - std::abs(run - 0.5)) / width, 0.0, 1.0));
+                else if (gate > 0.55 && std::abs(run - 0.5) < width * 2.2)
+                    col = mix(col, hex(0xc03010), 0.45);
+            }
             c.set(x, y, col);
         }
     }
@@ -285,16 +295,9 @@ Canvas paint_mountains_lava()
             double n = fbm(x, y * 2.2, 64, 5, 91);
             if (n > 0.55) c.blend(x, y, hex(0x1a0c0c), std::min(0.7, (n - 0.55) * 3));
         }
-    mountains(c, {93, 160, 70, 120, 180, hex(0x4a2020), hex(0x2a1012), hex(0x8a2a18), 0.25, Clear, Clear, 0},
-              185);
-    // Glowing cracks running down the volcano faces.
-    for (int y = 40; y < 185; ++y)
-        for (int x = 0; x < 960; ++x) {
-            Colour cur = c.get(x, y);
-            if (red(cur) > 140) continue;  // sky
-            double n = fbm(x * 1.5, y * 0.6, 14, 3, 97);
-            if (std::abs(n - 0.5) < 0.02 && y > 70) c.set(x, y, mix(hex(0xff7a20), hex(0xffd040), hash01(x, y, 5)));
-        }
+    Range far{93, 160, 70, 120, 180, hex(0x4a2020), hex(0x2a1012), hex(0x8a2a18), 0.25, Clear, Clear, 0};
+    far.cracks = true;
+    mountains(c, far, 185);
     mountains(c, {99, 178, 30, 60, 70, hex(0x2c1418), hex(0x180a0c), hex(0x401410), 0.1, Clear, Clear, 0}, 185);
     return c;
 }

@@ -370,13 +370,17 @@ void paint_glass(const Cell& c, const Materials& m, Look look, int page)
         }
 }
 
+// A door of light: bright down the middle of each cell, violet at the
+// sides, with motes rising two pixels a page.
 void paint_exit(const Cell& c, int page)
 {
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
-            double d = std::abs(x - 3.5) + std::abs(y - 3.5);
-            double t = std::fmod(d / 2.0 - page * 0.5 + 8.0, 2.0);
-            Colour col = ramp({hex(0x301060), hex(0x8040e0), hex(0x60e0ff), hex(0xffffff)}, t < 1 ? t : 2 - t);
+            double glow = 1.0 - std::abs(x - 3.5) / 4.0;
+            double wave = 0.12 * std::sin(2 * Pi * (y + 2 * page) / 8.0 + x * 0.6);
+            Colour col = ramp({hex(0x2a0c5a), hex(0x6a2cc8), hex(0x48b8f0), hex(0xe8fcff)}, glow * 0.9 + wave);
+            int mote = (y + 2 * page) % 8;
+            if ((x == 2 && mote == 1) || (x == 5 && mote == 5)) col = hex(0xffffff);
             c.set(x, y, col);
         }
 }
