@@ -21,7 +21,7 @@ namespace {
 // What the queue is topped up to at each poll: enough to cover a late
 // frame at 85 Hz, little enough that an effect started this frame is heard
 // within about 50 ms (the device's own buffer comes on top).
-constexpr int QueueTargetMs = 32;
+constexpr int QueueTargetMs = 36;
 constexpr int RateMin = 8000;
 constexpr int RateMax = 96000;
 constexpr int ChunkFrames = 1024;

@@ -22,7 +22,9 @@ constexpr int LayerWidth = 640;
 constexpr int ViewWidth = 320;
 constexpr int ViewHeight = 240;
 
-uint16_t* next_row(uint16_t* row) { return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(row) + back_buffer.pitch); }
+// The pitch is passed in from a local: stores through the pixel pointers
+// could otherwise make the compiler reload the global every row.
+inline uint16_t* next_row(uint16_t* row, ptrdiff_t pitch) { return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(row) + pitch); }
 
 uint32_t load32(const uint16_t* p)
 {
@@ -34,29 +36,19 @@ uint32_t load32(const uint16_t* p)
 void store32(uint16_t* p, uint32_t v) { memcpy(p, &v, 4); }
 
 // 50 % of two pixel pairs: each channel halved, then added.
-uint32_t mix_pair(uint32_t a, uint32_t b) { return ((a >> 1) & half_mask_pair) + ((b >> 1) & half_mask_pair); }
+uint32_t mix_pair(uint32_t a, uint32_t b, uint32_t m) { return ((a >> 1) & m) + ((b >> 1) & m); }
 
 // Upper-case ASCII letters only; everything else unchanged.
 int upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 }  // namespace
 
-uint16_t* view_pixel(int x, int y)
-{
-    uint8_t* base = reinterpret_cast<uint8_t*>(back_buffer.pixels);
-    return reinterpret_cast<uint16_t*>(base + static_cast<ptrdiff_t>(y + ViewTop) * back_buffer.pitch) + x + ViewLeft;
-}
-
-const uint16_t* tile_cell(int tile)
-{
-    return TileSheets[tile_page & 3] + (tile / 40) * 8 * TileSheetWidth + (tile % 40) * 8;
-}
-
 void fill_block(int x, int y, uint16_t colour)
 {
     uint32_t two = colour * 0x00010001u;
     uint16_t* row = view_pixel(x, y);
-    for (int r = 0; r < 8; r++, row = next_row(row))
+    const ptrdiff_t pitch = back_buffer.pitch;
+    for (int r = 0; r < 8; r++, row = next_row(row, pitch))
         for (int i = 0; i < 8; i += 2)
             store32(row + i, two);
 }
@@ -72,7 +64,8 @@ void draw_text(const char* text, int x, int y, uint16_t colour)
         if (c < 33 || c > 96)
             continue;
         uint16_t* row = view_pixel(x + 8 * i, y);
-        for (int r = 0; r < 8; r++, row = next_row(row)) {
+        const ptrdiff_t pitch = back_buffer.pitch;
+        for (int r = 0; r < 8; r++, row = next_row(row, pitch)) {
             const uint8_t* glyph = font_glyph_row(c, r);
             uint16_t ink = static_cast<uint16_t>(colour + 2 * r);
             for (int j = 0; j < 8; j++)
@@ -104,8 +97,9 @@ void draw_tile_plain(int tile, int x, int y)
         return;
     const uint16_t* src = tile_cell(tile);
     uint16_t* row = view_pixel(x, y + PlayfieldTop);
+    const ptrdiff_t pitch = back_buffer.pitch;
     uint16_t key = colour_key;
-    for (int r = 0; r < 8; r++, src += TileSheetWidth, row = next_row(row))
+    for (int r = 0; r < 8; r++, src += TileSheetWidth, row = next_row(row, pitch))
         for (int j = 0; j < 8; j++)
             if (src[j] != key)
                 row[j] = src[j];
@@ -117,10 +111,12 @@ void draw_tile_blend_keyed(int tile, int x, int y)
         return;
     const uint16_t* src = tile_cell(tile);
     uint16_t* row = view_pixel(x, y + PlayfieldTop);
+    const ptrdiff_t pitch = back_buffer.pitch;
+    const uint32_t m = half_mask_pair;
     uint16_t key = colour_key;
-    for (int r = 0; r < 8; r++, src += TileSheetWidth, row = next_row(row)) {
+    for (int r = 0; r < 8; r++, src += TileSheetWidth, row = next_row(row, pitch)) {
         for (int j = 0; j < 8; j += 2) {
-            uint32_t mixed = mix_pair(load32(src + j), load32(row + j));
+            uint32_t mixed = mix_pair(load32(src + j), load32(row + j), m);
             // The key is tested on the tile's own pixels, not on the mix.
             if (src[j] != key)
                 row[j] = static_cast<uint16_t>(mixed);
@@ -134,15 +130,18 @@ void draw_tile_blend(int tile, int x, int y)
 {
     const uint16_t* src = tile_cell(tile);
     uint16_t* row = view_pixel(x, y + PlayfieldTop);
-    for (int r = 0; r < 8; r++, src += TileSheetWidth, row = next_row(row))
+    const ptrdiff_t pitch = back_buffer.pitch;
+    const uint32_t m = half_mask_pair;
+    for (int r = 0; r < 8; r++, src += TileSheetWidth, row = next_row(row, pitch))
         for (int j = 0; j < 8; j += 2)
-            store32(row + j, mix_pair(load32(src + j), load32(row + j)));
+            store32(row + j, mix_pair(load32(src + j), load32(row + j), m));
 }
 
 void draw_sprite_plain(const uint16_t* pixels, int x, int y, int width, int height)
 {
     uint16_t* row = view_pixel(x, y);
-    for (int r = 0; r < height; r++, pixels += width, row = next_row(row))
+    const ptrdiff_t pitch = back_buffer.pitch;
+    for (int r = 0; r < height; r++, pixels += width, row = next_row(row, pitch))
         for (int j = 0; j < width; j++)
             if (pixels[j] != 0)
                 row[j] = pixels[j];
@@ -151,7 +150,8 @@ void draw_sprite_plain(const uint16_t* pixels, int x, int y, int width, int heig
 void draw_layer_strip_plain(const uint16_t* pixels, int rows, int y)
 {
     uint16_t* row = view_pixel(0, y);
-    for (int r = 0; r < rows; r++, pixels += LayerWidth, row = next_row(row))
+    const ptrdiff_t pitch = back_buffer.pitch;
+    for (int r = 0; r < rows; r++, pixels += LayerWidth, row = next_row(row, pitch))
         for (int j = 0; j < ViewWidth; j++)
             if (pixels[j] != 0)
                 row[j] = pixels[j];
@@ -160,16 +160,19 @@ void draw_layer_strip_plain(const uint16_t* pixels, int rows, int y)
 void copy_screen_plain(const uint16_t* pixels, int source_width)
 {
     uint16_t* row = view_pixel(0, 0);
-    for (int r = 0; r < ViewHeight; r++, pixels += source_width, row = next_row(row))
+    const ptrdiff_t pitch = back_buffer.pitch;
+    for (int r = 0; r < ViewHeight; r++, pixels += source_width, row = next_row(row, pitch))
         memcpy(row, pixels, ViewWidth * 2);
 }
 
 void blend_screen(const uint16_t* pixels, int source_width)
 {
     uint16_t* row = view_pixel(0, 0);
-    for (int r = 0; r < ViewHeight; r++, pixels += source_width, row = next_row(row))
+    const ptrdiff_t pitch = back_buffer.pitch;
+    const uint32_t m = half_mask_pair;
+    for (int r = 0; r < ViewHeight; r++, pixels += source_width, row = next_row(row, pitch))
         for (int j = 0; j < ViewWidth; j += 2)
-            store32(row + j, mix_pair(load32(pixels + j), load32(row + j)));
+            store32(row + j, mix_pair(load32(pixels + j), load32(row + j), m));
 }
 
 void draw_tile(int tile, int x, int y)

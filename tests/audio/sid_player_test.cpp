@@ -357,4 +357,48 @@ TEST_F(SidPlayer, EmulatedChipIsHeardInTheMix)
     EXPECT_LT(hi - lo, 200);
 }
 
+// The game's own arrangement: ticks on the timer thread in real time,
+// the chip heard through sound_poll at 85 frames per second.
+TEST_F(SidPlayer, EmulatedChipPlaysInRealTimeThroughThePoll)
+{
+    HeadlessConfig config;
+    config.pace_85hz = true;
+    headless_configure(config);
+    ASSERT_TRUE(platform_open_window(false));
+    sound_startup();
+    sound_set_option(SoundOptionBufferLength, 200);
+    sound_set_option(SoundOptionMixRate, 22050);
+    sound_init();
+    sound_open_channels(32);
+    sid_port_choose(SidTarget::Emulated);
+    sid_player_use_timer(true);
+    enable(ZERLA_SHARED_TESTDATA "/sid/nepzenek.sid");
+    start_sid_player();
+    select_subtune(1);
+    ASSERT_TRUE(sid_player_timer_running());
+    for (int frame = 0; frame < 128; frame++) {
+        sound_poll();
+        platform_flip();
+    }
+    stop_sid_player();
+    platform_close_window();
+    const std::vector<int16_t>& a = headless_audio();
+    ASSERT_GT(a.size(), 2u * 22050);
+    // The last 0.75 s: the tune is heard, and no stretch of 50 ms or more
+    // stands still (the chip went on getting its writes).
+    size_t first = a.size() - 2 * 22050 * 3 / 4;
+    int lo = 0;
+    int hi = 0;
+    int still = 0;
+    int longest_still = 0;
+    for (size_t i = first; i < a.size(); i += 2) {
+        lo = std::min<int>(lo, a[i]);
+        hi = std::max<int>(hi, a[i]);
+        still = a[i] == a[i - 2] ? still + 1 : 0;
+        longest_still = std::max(longest_still, still);
+    }
+    EXPECT_GT(hi - lo, 4000);
+    EXPECT_LT(longest_still, 22050 / 20);
+}
+
 }  // namespace

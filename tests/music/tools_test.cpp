@@ -31,7 +31,7 @@ TEST(ContentTools, SmallScoreBecomesAModule)
     ScratchDir dir;
     write_bytes("s.txt", "song Tiny\nchannels 2\ninstrument beep wave=square vol=40\n"
                          "alias B C-4@beep\n"
-                         "part tune step=2 inst=beep\n    C-4 E-4 (G-4 .)x2 ^ B*2\n"
+                         "part tune step=2 inst=beep\n    C-4 E-4 (G-4 .)x2 ^ B\n"
                          "pattern a rows=16\n    1 tune\n    2 tune +12\n"
                          "order a | a\n");
     ASSERT_EQ(run(Tools + "/zerla-xm s.txt s.xm"), 0) << read_bytes("errors.txt");
@@ -77,6 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadScore{"pattern b\n    1 p +90\norder a\n", "transposition takes a note out of range"},
                     BadScore{"order a\nrestart 3\n", "restart position past the end"},
                     BadScore{"order a\ninclude missing.txt\n", "bad.txt:7: cannot open missing.txt"},
+                    BadScore{"part q inst=beep\n    C-4 C-4 C-4\npattern b\n    1 q\norder a\n",
+                             "bad.txt:9: part q is 3 rows, which does not fit the pattern's 64"},
                     BadScore{"", "the order list needs 1 to 256 entries"}));
 
 TEST(ContentTools, BadEffectDescriptionIsRefused)

@@ -12,7 +12,7 @@ for n in $(seq 140 180); do
     if [ ! -e /tmp/.X$n-lock ]; then display=":$n"; break; fi
 done
 [ -n "$display" ] || { echo "no free display"; exit 77; }
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 work=$(mktemp -d)
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
@@ -21,7 +21,7 @@ for i in $(seq 50); do [ -e /tmp/.X11-unix/X${display#:} ] && break; sleep 0.1; 
 # A private copy of the game directory, so no score or recording is touched.
 cp -r "$game_dir"/. "$work"/
 cd "$work" || exit 1
-DISPLAY=$display SDL_AUDIODRIVER=dummy ZERLA_WINDOWED=1 ZERLA_FPS_REPORT=1 ZERLA_NO_MESSAGE_BOX=1 \
+DISPLAY=$display SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software ZERLA_WINDOWED=1 ZERLA_FPS_REPORT=1 ZERLA_NO_MESSAGE_BOX=1 \
     ./ZerlaRealms083 2>stderr.txt &
 game=$!
 window=""

@@ -509,6 +509,12 @@ bool read_pattern(Reader& r, const Statement& st, const std::vector<std::string>
         }
         const Part& part = it->second;
         int steps = static_cast<int>(part.steps.size());
+        // A part repeats to fill the pattern, so its length must divide the
+        // pattern's (which also catches a miscounted bar).
+        int part_rows = steps * part.step;
+        if (p.rows % part_rows != 0)
+            return r.fail(l.where, "part " + w[1] + " is " + std::to_string(part_rows) +
+                                       " rows, which does not fit the pattern's " + std::to_string(p.rows));
         for (int row = 0; row < p.rows; row += part.step) {
             const Step& step = part.steps[static_cast<size_t>((row / part.step) % steps)];
             int at = (row + delay) % p.rows;
