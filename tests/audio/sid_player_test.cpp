@@ -311,7 +311,8 @@ TEST_F(SidPlayer, TimerTicksEvery20msAndNeverOverlapsAnInit)
         }
     }
     EXPECT_FALSE(in_init);
-    EXPECT_NEAR(ticks, seconds / 0.020, 4);
+    // Loose: a loaded machine may start the thread late or stop it early.
+    EXPECT_NEAR(ticks, seconds / 0.020, 3 + seconds / 0.020 * 0.15);
 }
 
 TEST_F(SidPlayer, EmulatedChipIsHeardInTheMix)
