@@ -70,6 +70,27 @@ TEST(ContentTools, SmallScoreBecomesAModule)
     EXPECT_EQ(static_cast<uint8_t>(xm[cells + 4]), 61);
 }
 
+// A chord spreads over its channel range; the pattern's options delay the
+// part (its end wrapping to the start), set every volume and instrument.
+TEST(ContentTools, PatternOptionsShapeTheCells)
+{
+    ScratchDir dir;
+    write_bytes("s.txt", "channels 2\ninstrument a\ninstrument b wave=saw\n"
+                         "part p step=2 inst=a\n    C-4,E-4 .\n"
+                         "pattern x rows=4\n    1-2 p >1 v30 @b\norder x\n");
+    ASSERT_EQ(run(Tools + "/zerla-xm s.txt s.xm"), 0) << read_bytes("errors.txt");
+    std::string xm = read_bytes("s.xm");
+    size_t cells = 336 + 9;
+    auto byte = [&](size_t i) { return static_cast<uint8_t>(xm.at(cells + i)); };
+    // Row 0: both channels empty.
+    EXPECT_EQ(byte(0), 0x80);
+    EXPECT_EQ(byte(1), 0x80);
+    // Row 1: C-4 and E-4, instrument 2, volume 30, on channels 1 and 2.
+    const uint8_t row1[] = {0x87, 49, 2, 0x10 + 30, 0x87, 53, 2, 0x10 + 30};
+    for (size_t i = 0; i < sizeof row1; ++i)
+        EXPECT_EQ(byte(2 + i), row1[i]) << "byte " << i;
+}
+
 struct BadScore {
     const char* text;
     const char* message;
