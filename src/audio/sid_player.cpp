@@ -1,12 +1,195 @@
-// Placeholder until the SID player lands.
+// The SID player: a PSID tune's init routine on sub-tune changes, its play
+// routine every 20 ms on the timer thread, and every register write it
+// makes sent to the card, the emulated chip or a recorder.
 #include "audio/sid_player.h"
 
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+#include "audio/cpu6510.h"
+#include "audio/sid_emu.h"
+#include "audio/sound.h"
+#include "frontend/settings.h"
+#include "platform/platform.h"
+#include "shell/files.h"
+
 namespace {
+
+constexpr uint16_t DataPort = 0x300;
+constexpr uint16_t RegisterPort = 0x301;
+constexpr int SettleSpins = 4095;
+constexpr int TickMs = 20;
+constexpr size_t TuneBytesMax = 1 << 20;
+
+SidTarget chosen = SidTarget::Automatic;
+std::atomic<SidTarget> target{SidTarget::Silent};
+std::vector<SidRegisterWrite> recorded;
+SidPortOut port_out = platform_port_out;
+
+SidTune tune;
+bool tune_loaded = false;
 int subtune = 0;
+int timer_handle = 0;
+bool use_timer = true;
+std::atomic<bool> halted{false};
+
+// A tick and an init call share the one processor and the chip: they never
+// run at the same time.
+std::mutex player_lock;
+
+void settle()
+{
+    volatile int spins = 0;
+    while (spins < SettleSpins)
+        spins = spins + 1;
 }
 
-void start_sid_player() {}
-void stop_sid_player() { subtune = 0; }
-void select_subtune(int n) { subtune = n; }
+// Called with player_lock held.
+bool run_routine(uint16_t address, uint8_t a)
+{
+    if (halted.load())
+        return false;
+    if (cpu_call(address, a, 0, 0))
+        return true;
+    // A routine that never returns waits for hardware this machine lacks:
+    // silence the chip and play no more.
+    halted = true;
+    sid_write(24, 0);
+    return false;
+}
+
+void tick(void*)
+{
+    std::lock_guard<std::mutex> guard(player_lock);
+    if (tune_loaded)
+        run_routine(tune.play_address, 0);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// SidPort
+
+void sid_port_choose(SidTarget t) { chosen = t; }
+SidTarget sid_port_target() { return target.load(); }
+const std::vector<SidRegisterWrite>& sid_recorded_writes() { return recorded; }
+void sid_clear_recorded_writes() { recorded.clear(); }
+void sid_port_set_out(SidPortOut out) { port_out = out ? out : platform_port_out; }
+
+void sid_port_open(SidTarget t)
+{
+    if (t == SidTarget::Automatic)
+        t = platform_port_access(DataPort, 2) ? SidTarget::Card : SidTarget::Emulated;
+    if (t == SidTarget::Emulated && !sid_emu_open(sound_output_rate()))
+        t = SidTarget::Silent;
+    if (t != SidTarget::Emulated)
+        sid_emu_close();
+    if (t == SidTarget::Recorder)
+        recorded.reserve(1 << 16);
+    target = t;
+}
+
+void sid_write(int reg, uint8_t value)
+{
+    reg &= 0x1F;
+    switch (target.load()) {
+    case SidTarget::Card:
+        port_out(DataPort, value);
+        port_out(RegisterPort, static_cast<uint8_t>(reg));
+        settle();
+        break;
+    case SidTarget::Emulated: sid_emu_write(static_cast<uint8_t>(reg), value); break;
+    case SidTarget::Recorder: recorded.push_back({static_cast<uint8_t>(reg), value}); break;
+    default: break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The tune
+
+bool load_sid_tune(const char* path, SidTune* out)
+{
+    FILE* f = open_game_file(path, "rb");
+    if (!f)
+        return false;
+    static uint8_t bytes[TuneBytesMax];
+    size_t size = fread(bytes, 1, sizeof bytes, f);
+    fclose(f);
+    // Offsets 7, 10-13 and the two load-address bytes must be there;
+    // nothing else is checked.
+    if (size < 14)
+        return false;
+    size_t data = bytes[7];
+    if (size < data + 2)
+        return false;
+    SidTune t;
+    t.init_address = static_cast<uint16_t>(bytes[10] << 8 | bytes[11]);
+    t.play_address = static_cast<uint16_t>(bytes[12] << 8 | bytes[13]);
+    t.load_address = static_cast<uint16_t>(bytes[data] | bytes[data + 1] << 8);
+    t.data_bytes = static_cast<uint32_t>(size - data - 2);
+    // Straight into ram, past the memory map; wraps from $FFFF to $0000.
+    uint16_t at = t.load_address;
+    for (size_t i = data + 2; i < size; i++)
+        cpu.ram[at++] = bytes[i];
+    *out = t;
+    return true;
+}
+
+const SidTune& sid_tune() { return tune; }
+
+// ---------------------------------------------------------------------------
+// The player
+
+void sid_player_use_timer(bool on) { use_timer = on; }
+void sid_player_tick() { tick(nullptr); }
+bool sid_player_timer_running() { return timer_handle != 0; }
+bool sid_player_halted() { return halted.load(); }
+
+void start_sid_player()
+{
+    if (!settings.hardsid_output)
+        return;
+    if (timer_handle) {
+        platform_timer_stop(timer_handle);
+        timer_handle = 0;
+    }
+    halted = false;
+    tune_loaded = false;
+    sid_port_open(chosen);
+    cpu_power_on();
+    tune = SidTune{};
+    if (!load_sid_tune(settings.sid_file_path, &tune)) {
+        fprintf(stderr, "SID tune \"%s\" cannot be read: playing without music\n", settings.sid_file_path);
+    } else {
+        tune_loaded = true;
+    }
+    select_subtune(4);
+    if (tune_loaded && use_timer)
+        timer_handle = platform_timer_start(TickMs, tick, nullptr);
+}
+
+void stop_sid_player()
+{
+    // The timer goes first so that no tick writes after the silencing.
+    if (timer_handle)
+        platform_timer_stop(timer_handle);
+    timer_handle = 0;
+    if (settings.hardsid_output) {
+        std::lock_guard<std::mutex> guard(player_lock);
+        sid_write(24, 0);
+    }
+    subtune = 0;
+}
+
+void select_subtune(int n)
+{
+    {
+        std::lock_guard<std::mutex> guard(player_lock);
+        if (tune_loaded)
+            run_routine(tune.init_address, static_cast<uint8_t>(n));
+    }
+    subtune = n;
+}
+
 int current_subtune() { return subtune; }
-void sid_write(int, uint8_t) {}

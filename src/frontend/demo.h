@@ -14,3 +14,5 @@ extern char demo_path[256];
 
 // Plays one demo; an empty name picks the next built-in one.
 void play_demo(const char* name);
+// The built-in demos take turns: level15, dj, level7.
+const char* next_builtin_demo();

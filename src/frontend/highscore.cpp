@@ -1,5 +1,301 @@
-// Placeholder until the hall of fame lands.
+// highscore.cpp: the table of the fifteen best, its file with a check value
+// per entry, and the hall of fame where a name is typed.
 #include "frontend/highscore.h"
 
-void read_high_scores() {}
-void enter_high_score() {}
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "audio/sid_player.h"
+#include "audio/sound.h"
+#include "frontend/settings.h"
+#include "render/blit.h"
+#include "resources/world_graphics.h"
+#include "shell/display.h"
+#include "shell/files.h"
+#include "shell/game_state.h"
+#include "shell/input.h"
+#include "shell/shell.h"
+
+HighScoreTable high_scores;
+
+namespace {
+
+// The check value's constants; reading and writing share them.
+constexpr double CheckScoreMultiplier = 37.0;
+constexpr double CheckScoreAddend = 1234.5;
+constexpr int32_t CheckLevelFactor = 7;
+
+// Our notice, one short line per default entry.
+const char* const DefaultNames[HighScoreRows] = {
+    "  ZERLA REALMS",
+    "  (C) 2026 THE",
+    "  ZERLA TEAM",
+    "",
+    "",
+    " THIS GAME IS",
+    " FREEWARE.",
+    "",
+    " TO PUT IT ON A",
+    " PUBLIC CD, YOU",
+    " MUST ASK THE",
+    " AUTHORS FIRST.",
+    "",
+    " SEE README.MD",
+    "",
+};
+
+// Truncation toward zero as the processor does it: anything that does not
+// fit (or is not a number) becomes the lowest value instead of undefined
+// behaviour.
+int32_t truncate_to_int32(double v)
+{
+    if (!(v > -2147483649.0 && v < 2147483648.0))
+        return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+// Reads lines the way the old text-mode reader did: CR LF counts as one line
+// end, a line is at most `limit` characters including its line end, and the
+// last character read is dropped as if it were the line end.
+struct LineReader {
+    std::vector<char> data;
+    size_t pos = 0;
+
+    std::string next(size_t limit)
+    {
+        std::string line;
+        while (pos < data.size() && line.size() < limit) {
+            char c = data[pos++];
+            if (c == '\r' && pos < data.size() && data[pos] == '\n')
+                continue;
+            line += c;
+            if (c == '\n')
+                break;
+        }
+        return line;
+    }
+};
+
+int32_t number_from(const std::string& text)
+{
+    const char* p = text.c_str();
+    while (*p == ' ' || *p == '\t')
+        p++;
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        p++;
+    }
+    uint32_t value = 0;
+    while (*p >= '0' && *p <= '9') {
+        value = value * 10u + static_cast<uint32_t>(*p - '0');
+        p++;
+    }
+    if (negative)
+        value = 0u - value;
+    return static_cast<int32_t>(value);
+}
+
+// Scan order of the name entry: first column top to bottom, then the
+// second, then the third.
+struct EntryKey {
+    char character;
+    uint8_t code;
+};
+
+const EntryKey EntryKeys[] = {
+    {'A', 0x1E}, {'B', 0x30}, {'C', 0x2E}, {'D', 0x20}, {'E', 0x12}, {'F', 0x21}, {'G', 0x22},
+    {'H', 0x23}, {'I', 0x17}, {'J', 0x24}, {'K', 0x25}, {'L', 0x26}, {'M', 0x32},
+    {'N', 0x31}, {'O', 0x18}, {'P', 0x19}, {'Q', 0x10}, {'R', 0x13}, {'S', 0x1F}, {'T', 0x14},
+    {'U', 0x16}, {'V', 0x2F}, {'W', 0x11}, {'X', 0x2D}, {'Y', 0x15}, {'Z', 0x2C},
+    {'1', 0x02}, {'2', 0x03}, {'3', 0x04}, {'4', 0x05}, {'5', 0x06}, {'6', 0x07}, {'7', 0x08},
+    {'8', 0x09}, {'9', 0x0A}, {'0', 0x0B}, {',', 0x33}, {'.', 0x34}, {' ', 0x39},
+};
+
+void wait_for_release(uint8_t code)
+{
+    for (;;) {
+        read_input();
+        sound_poll();
+        if (!key_down(code))
+            return;
+        // Nothing is drawn while the key is held; spare the processor.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+}  // namespace
+
+int32_t check_value(const char* name, int32_t score, int32_t level)
+{
+    uint32_t sum = 0;
+    for (const char* p = name; *p; p++)
+        sum += static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
+    sum += static_cast<uint32_t>(truncate_to_int32(std::sqrt(static_cast<double>(score)) * CheckScoreMultiplier +
+                                                   CheckScoreAddend));
+    sum += static_cast<uint32_t>(level) * static_cast<uint32_t>(CheckLevelFactor);
+    return static_cast<int32_t>(sum);
+}
+
+std::string high_score_row(const HighScoreEntry& entry)
+{
+    char head[300];
+    snprintf(head, sizeof head, "%2d %s", entry.level, entry.name);
+    std::string row(head);
+    if (!row.empty() && row[0] == ' ')
+        row[0] = '0';
+    row.resize(20, ' ');
+    char tail[16];
+    snprintf(tail, sizeof tail, "%8d", entry.score);
+    return row + tail;
+}
+
+void default_high_scores()
+{
+    for (int i = 0; i < HighScoreRows; i++) {
+        HighScoreEntry& e = high_scores.entries[i];
+        memset(e.name, 0, sizeof e.name);
+        strncpy(e.name, DefaultNames[i], sizeof e.name - 1);
+        e.score = 2000 - 100 * i;
+        e.level = 0;
+        e.check = check_value(e.name, e.score, e.level);
+    }
+}
+
+void read_high_scores()
+{
+    FILE* f = open_game_file(HighScoreFileName, "rb");
+    if (!f) {
+        default_high_scores();
+        return;
+    }
+    LineReader reader;
+    char chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0 && reader.data.size() < (1u << 20))
+        reader.data.insert(reader.data.end(), chunk, chunk + n);
+    fclose(f);
+
+    for (int i = 0; i < HighScoreRows; i++) {
+        HighScoreEntry& e = high_scores.entries[i];
+        std::string name = reader.next(254);
+        if (!name.empty())
+            name.pop_back();
+        memset(e.name, 0, sizeof e.name);
+        name.copy(e.name, sizeof e.name - 1);
+        e.score = number_from(reader.next(254));
+        e.level = number_from(reader.next(254));
+        e.check = number_from(reader.next(254));
+        if (check_value(e.name, e.score, e.level) != e.check)
+            fatal_error("Error: Highscore seems to be manipulated!\r\rPlease delete \"ZerlaRealms.hi\"");
+    }
+}
+
+std::string high_score_file_text()
+{
+    std::string text;
+    char line[300];
+    for (const HighScoreEntry& e : high_scores.entries) {
+        text += e.name;
+        text += "\r\n";
+        snprintf(line, sizeof line, "%d\r\n%d\r\n%d\r\n", e.score, e.level, e.check);
+        text += line;
+    }
+    return text;
+}
+
+bool write_high_scores()
+{
+    std::string text = high_score_file_text();
+    return replace_file(HighScoreFileName, text.data(), text.size());
+}
+
+int high_score_position(int32_t score)
+{
+    for (int i = 0; i < HighScoreRows; i++)
+        if (high_scores.entries[i].score < score)
+            return i;
+    return -1;
+}
+
+void enter_high_score()
+{
+    if (!settings.hardsid_output) {
+        stop_music();
+        start_music("Data\\ENDPART.XM", "Fatal error:\r\nUnable to load Music ENDPART.XM");
+    } else {
+        select_subtune(0);
+    }
+
+    int position = high_score_position(game.score);
+    if (position < 0)
+        return;
+    for (int i = HighScoreRows - 1; i > position; i--)
+        high_scores.entries[i] = high_scores.entries[i - 1];
+    HighScoreEntry& entry = high_scores.entries[position];
+    memset(entry.name, 0, sizeof entry.name);
+    entry.score = game.score;
+    entry.level = game.stage_number;
+
+    int blink = 0;
+    for (;;) {
+        copy_screen(BackgroundFrames[0] + 50, BackgroundWidth);
+        blend_screen(HallOfFamePicture, 320);
+        read_input();
+
+        int candidate = -1;
+        for (int k = 0; k < static_cast<int>(sizeof EntryKeys / sizeof EntryKeys[0]); k++)
+            if (key_down(EntryKeys[k].code))
+                candidate = k;
+
+        int taken = -1;
+        size_t length = strlen(entry.name);
+        if (key_down(KeyBackspace)) {
+            if (length > 0)
+                entry.name[length - 1] = 0;
+            taken = KeyBackspace;
+        } else if (candidate >= 0) {
+            if (length < static_cast<size_t>(NameEntryLimit)) {
+                entry.name[length] = EntryKeys[candidate].character;
+                entry.name[length + 1] = 0;
+            }
+            taken = EntryKeys[candidate].code;
+        }
+
+        lock_back_buffer();
+        draw_text("LEVEL      NAME        SCORE", -255, 50, text_colour);
+        draw_text("PLEASE ENTER YOUR NAME", -255, 205, text_colour);
+        draw_text("PRESS \"S\" DURING TITLE FOR HIGHSCORE", -255, 215, text_colour);
+        for (int row = 0; row < HighScoreRows; row++)
+            draw_text(high_score_row(high_scores.entries[row]).c_str(), -255, 60 + 9 * row,
+                      row == position ? text_colour : dim_text_colour);
+        int old_blink = blink++;
+        if (old_blink > 50) {
+            fill_block(73 + 8 * static_cast<int>(strlen(entry.name)), 60 + 9 * position, text_colour);
+            if (blink > 100)
+                blink = 0;
+        }
+        unlock_back_buffer();
+        copy_frame_to_display();
+        sound_poll();
+        flip_display();
+
+        if (taken >= 0) {
+            wait_for_release(static_cast<uint8_t>(taken));
+            blink = 50;
+        }
+        if (key_down(KeyReturn))
+            break;
+    }
+
+    for (HighScoreEntry& e : high_scores.entries)
+        e.check = check_value(e.name, e.score, e.level);
+    // A file that cannot be written leaves the old one; the table stays in
+    // memory for this run.
+    write_high_scores();
+}

@@ -1,19 +1,203 @@
-// Placeholder until the title screen lands.
+// title.cpp: the title screen: a gliding view of the title map, the credits
+// scroller, the high-score overlay and the menu keys.
 #include "frontend/title.h"
 
-#include "audio/sound.h"
-#include "shell/display.h"
-#include "shell/input.h"
+#include <cstring>
 
-TitleChoice run_title_screen(const uint8_t*, int)
+#include "audio/sound.h"
+#include "frontend/demo.h"
+#include "frontend/highscore.h"
+#include "render/blit.h"
+#include "resources/screenshot.h"
+#include "resources/world_graphics.h"
+#include "shell/display.h"
+#include "shell/game_state.h"
+#include "shell/input.h"
+#include "stage/heroine.h"
+#include "stage/stage_loop.h"
+#include "stage/stage_picture.h"
+#include "stage/stage_world.h"
+
+namespace {
+
+constexpr char CreditsLine[] =
+    "ZERLA REALMS V0.83 - LINUX EDITION 2026 - MUSIC AND SOUND BY THE ZERLA TRACKER CREW - LEVEL DESIGN BY THE "
+    "ZERLA MAP MAKERS - CODE BY THE ZERLA ENGINE TEAM - GRAPHICS BY THE ZERLA PIXEL GUILD - HAVE FUN!!!";
+static_assert(sizeof CreditsLine - 1 == 204, "the credits line is 204 characters");
+
+constexpr unsigned char ScrollerEnd = 0xA7;
+constexpr int ScrollerLeadingBlanks = 46;
+constexpr int ScrollerTrailingBlanks = 37;
+constexpr int ScrollerLength = ScrollerLeadingBlanks + 204 + 1 + ScrollerTrailingBlanks;  // 288
+
+char scroller_text[ScrollerLength + 1];
+
+void build_scroller()
 {
+    memset(scroller_text, ' ', ScrollerLength);
+    memcpy(scroller_text + ScrollerLeadingBlanks, CreditsLine, 204);
+    scroller_text[ScrollerLeadingBlanks + 204] = static_cast<char>(ScrollerEnd);
+    scroller_text[ScrollerLength] = 0;
+}
+
+constexpr int AttractFrames = 11000;
+constexpr int OverlayCycle = 3000;
+constexpr int OverlayFrom = 2000;
+
+// Title state of one visit.
+struct TitleState {
+    bool leave;
+    bool diamond_reset_done;
+    int frame_counter;
+    int overlay_counter;
+    int scroller_index;
+    double scroller_offset;
+    double camera_speed;
+};
+
+TitleState title;
+
+void draw_overlay()
+{
+    blend_screen(HallOfFamePicture, 320);
+    for (int row = 0; row < HighScoreRows; row++)
+        draw_text(high_score_row(high_scores.entries[row]).c_str(), -255, 60 + 9 * row, text_colour);
+    draw_text("VISIT US AT ZERLA.EXAMPLE.ORG", -255, 200, text_colour);
+    draw_text("AND UPLOAD YOUR SCORE!", -255, 209, text_colour);
+}
+
+void advance_scroller()
+{
+    title.scroller_offset += 0.5;
+    if (title.scroller_offset >= 8) {
+        title.scroller_offset -= 8;
+        unsigned char next = static_cast<unsigned char>(scroller_text[title.scroller_index + 1]);
+        title.scroller_index++;
+        if (next == ScrollerEnd) {
+            title.scroller_index = 0;
+            title.scroller_offset = 0;
+        }
+    }
+}
+
+// Glides right until the column past the screen's edge is the stop column,
+// back to column 0, and again. The stored position may dip below 0 for a
+// frame; the view never does.
+double move_title_camera()
+{
+    int column = static_cast<int>(camera.scroll_x) / 8;
+    if (map_cell(column + 40, 0) == StopTile)
+        title.camera_speed = -title.camera_speed;
+    if (camera.scroll_x < 0) {
+        title.camera_speed = 1.0;
+        camera.scroll_x = 0.0;
+    }
+    camera.scroll_x += title.camera_speed;
+    return camera.scroll_x < 0 ? 0.0 : camera.scroll_x;
+}
+
+void animate_title_items(int counter)
+{
+    StageWorld& w = stage_world;
+    if (counter % 8 == 0) {
+        for (int i = 0; i < w.diamond_count; i++)
+            if (w.diamonds[i].frame < 255)
+                w.diamonds[i].frame = (w.diamonds[i].frame + 1) % 10;
+        for (int i = 0; i < w.brick_count; i++)
+            if (w.bricks[i].state >= 1 && w.bricks[i].state <= 4)
+                w.bricks[i].state++;
+        for (int i = 0; i < w.bonus_block_count; i++) {
+            int32_t& s = w.bonus_blocks[i].state;
+            if (s < 8)
+                s = (s + 1) % 8;
+            else if (s <= 17)
+                s++;
+        }
+        tile_page = (tile_page + 1) % 4;
+        for (int i = 0; i < w.crumble_floor_count; i++)
+            if (w.crumble_floors[i].state >= 1 && w.crumble_floors[i].state <= 4)
+                w.crumble_floors[i].state++;
+    }
+    if (counter % 3 == 0)
+        for (int i = 0; i < w.bonus_block_count; i++)
+            if (w.bonus_blocks[i].state >= 10 && w.bonus_blocks[i].state <= 17)
+                w.bonus_blocks[i].state++;
+    for (PopDiamond& p : w.pop_diamonds) {
+        if (p.y < 200) {
+            if (p.vy < 8)
+                p.vy += 0.2;
+            p.y += p.vy;
+        }
+    }
+}
+
+}  // namespace
+
+TitleChoice run_title_screen(const uint8_t* map, int length)
+{
+    build_scroller();
+    load_title_map(map, length);
+    camera.scroll_x = 0.0;
+    camera.background_x = 0.0;
+    render_status_labels();
+    title = TitleState{false, false, 0, 0, 0, 0.0, 1.0};
+
     for (;;) {
+        if (title.leave)
+            return key_down(KeyEscape) ? TitleChoice::Quit : TitleChoice::StartGame;
+        if (key_down(KeyEscape) || key_down(Key1) || key_down(Key2))
+            title.leave = true;
+
+        draw_sprite(version_label, 250, 219, VersionLabelWidth, LabelHeight);
+        draw_text("PRESS 1 OR 2 FOR ONE-PLAYER GAME", 20, 12, text_colour);
+        draw_text(scroller_text + title.scroller_index, -static_cast<int>(title.scroller_offset), 30, text_colour);
+        if (demo_mode == DemoMode::Recording) {
+            draw_text("RECORDING ACTIVE", 20, 210, text_colour);
+            char line[300];
+            snprintf(line, sizeof line, "FILE: %s", demo_path);
+            draw_text(line, 20, 219, text_colour);
+        }
+
+        if (title.overlay_counter > OverlayFrom || key_down(KeyS))
+            draw_overlay();
+        title.overlay_counter = (title.overlay_counter + 1) % OverlayCycle;
+
+        if (key_down(KeyR)) {
+            demo_mode = DemoMode::Recording;
+            snprintf(demo_path, sizeof demo_path, "%s", "RECORD.DMO");
+        }
+        if (key_down(KeyD))
+            return TitleChoice::PlayDemo;
+        if (key_down(KeyU))
+            return TitleChoice::PlayUserDemo;
+        if (title.frame_counter == AttractFrames)
+            return TitleChoice::PlayDemo;
+
         copy_frame_to_display();
         read_input();
-        if (key_down(KeyEscape))
-            return TitleChoice::Quit;
-        if (key_down(Key1) || key_down(Key2))
-            return TitleChoice::StartGame;
+        if (key_down(KeyPadMultiply))
+            save_screenshot();
+        if (key_down(KeyK) && key_down(KeyM) && key_down(KeyV)) {
+            game.cheat_mode = 1;
+            play_effect(SoundEffect::Upgrade, 28);
+            play_effect(SoundEffect::Upgrade, 30);
+        }
+
+        advance_scroller();
+        double view_x = move_title_camera();
+        draw_map_view(view_x);
+        camera.background_x += title.camera_speed * 0.2;
+
+        animate_title_items(title.frame_counter);
+
+        if (title.leave && !title.diamond_reset_done) {
+            diamond_count = 0;
+            title.diamond_reset_done = true;
+        }
+        title.frame_counter++;
+        camera.cloud_x[0] += 0.5;
+        camera.cloud_x[1] += 0.25;
+
         flip_display();
         sound_poll();
     }

@@ -45,4 +45,7 @@ void load_world_graphics();
 // Start-up: the six fixed pictures.
 void load_fixed_images();
 
+// The LOADING text, straight onto the visible picture: the first 41
+// characters, codes 0x21..0x60 only (no case folding), row r in colour + 2r.
 void draw_text_on_display(const char* text, int x, int y, uint16_t colour);
+void draw_glyph_on_display(char character, int x, int y, uint16_t colour);

@@ -192,7 +192,11 @@ int main(int argc, char** argv)
         load_world_graphics();
         load_fixed_images();
     } else {
+        // The Keep world loads no picture but still builds the tables.
+        WorldTheme world = game.world;
+        game.world = WorldTheme::Keep;
         load_world_graphics();
+        game.world = world;
     }
     init_input();
     headless_set_key_source(replay_keys, nullptr);

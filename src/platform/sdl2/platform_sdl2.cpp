@@ -36,6 +36,27 @@ SDL_AudioDeviceID audio_device = 0;
 
 timespec next_deadline{};
 bool deadline_set = false;
+
+// ZERLA_FPS_REPORT=1: say at exit how many frames were shown in how long.
+uint64_t flips = 0;
+uint64_t first_flip_ns = 0;
+uint64_t last_flip_ns = 0;
+
+uint64_t now_ns()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<uint64_t>(t.tv_sec) * 1000000000ULL + static_cast<uint64_t>(t.tv_nsec);
+}
+
+void report_frame_rate()
+{
+    if (flips < 2)
+        return;
+    double seconds = static_cast<double>(last_flip_ns - first_flip_ns) / 1e9;
+    fprintf(stderr, "frames: %llu in %.3f s, %.3f per second\n", static_cast<unsigned long long>(flips - 1), seconds,
+            static_cast<double>(flips - 1) / seconds);
+}
 constexpr long FrameNs = 1000000000L / 85;
 
 bool message_boxes_allowed()
@@ -286,6 +307,13 @@ bool platform_flip()
     present_picture(front_picture);
     pump_events();
     wait_for_deadline();
+    last_flip_ns = now_ns();
+    if (flips++ == 0) {
+        first_flip_ns = last_flip_ns;
+        const char* report = getenv("ZERLA_FPS_REPORT");
+        if (report && *report && *report != '0')
+            atexit(report_frame_rate);
+    }
     return true;
 }
 

@@ -1,0 +1,17 @@
+#include "setup/launch.h"
+
+#include <spawn.h>
+#include <sys/types.h>
+
+extern char** environ;
+
+bool start_program(const char* path)
+{
+    // argv[0] only: the game reads its command line as an optional stage
+    // file, and the setup program hands it none.
+    char* argv[] = {const_cast<char*>(path), nullptr};
+    pid_t pid;
+    // Not waited for: the setup program ends right after, and the game is
+    // handed to init, which reaps it.
+    return posix_spawn(&pid, path, nullptr, nullptr, argv, environ) == 0;
+}

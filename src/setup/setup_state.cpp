@@ -1,0 +1,70 @@
+#include "setup/setup_state.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+#include "frontend/settings.h"
+#include "setup/launch.h"
+
+void load_setup_state(const char* file_name, SetupState* state)
+{
+    *state = SetupState{};
+    SetupFile file;
+    if (!read_setup_file(file_name, &file))
+        return;
+    state->rate_index = file.rate_choice;  // the reader already maps unknown values to 0
+    state->override_state = file.high_res_override != 0;
+    state->hardsid_state = file.hardsid_enabled != 0;
+    state->path = file.sid_file_path;
+}
+
+void select_rate(SetupState* state, int rate_index)
+{
+    if (rate_index >= 0 && rate_index <= 2)
+        state->rate_index = rate_index;
+}
+
+void set_path_text(SetupState* state, const std::string& text)
+{
+    state->path = text.substr(0, SidPathMax);
+}
+
+bool change_sid_path(SetupState* state, const std::function<bool(std::string*)>& choose)
+{
+    char cwd[PATH_MAX];
+    bool have_cwd = getcwd(cwd, sizeof cwd) != nullptr;
+    std::string chosen;
+    bool picked = choose(&chosen);
+    if (have_cwd && chdir(cwd) != 0) {
+        // The directory went away while the chooser was open; the settings
+        // are then written wherever we are, which is all that is left.
+    }
+    if (!picked)
+        return false;
+    set_path_text(state, chosen);
+    return true;
+}
+
+DialogStep press_save_and_run(const SetupState& state, const char* file_name, std::string* message)
+{
+    SetupFile file;
+    file.rate_choice = static_cast<uint8_t>(state.rate_index);
+    file.high_res_override = static_cast<uint8_t>(state.override_state);
+    file.hardsid_enabled = static_cast<uint8_t>(state.hardsid_state);
+    file.sid_file_path = state.path.substr(0, SidPathMax);
+    std::string reason;
+    if (!write_setup_file(file_name, file, &reason)) {
+        if (message)
+            *message = std::string("The settings could not be saved to \"") + file_name + "\":\n" + reason;
+        return DialogStep::StayOpen;
+    }
+    return DialogStep::CloseOk;
+}
+
+bool after_dialog(DialogStep end, const char* game_program)
+{
+    if (end != DialogStep::CloseOk)
+        return false;
+    return start_program(game_program);
+}

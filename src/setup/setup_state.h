@@ -1,0 +1,44 @@
+// setup_state.h: what the setup dialog holds and does, apart from drawing.
+//
+// The FLTK front (setup_main.cpp) only copies control states in and out of
+// a SetupState and calls these; everything here runs without a display.
+#pragma once
+
+#include <functional>
+#include <string>
+
+constexpr const char* GameProgram = "./ZerlaRealms083";
+
+struct SetupState {
+    int rate_index = 0;       // 0 44100 Hz, 1 22050 Hz, 2 11025 Hz
+    int override_state = 0;   // check state of "Override to 640x480x16bpp"
+    int hardsid_state = 0;    // check state of "Enable &HardSID Support"
+    std::string path;         // SID file path, at most 254 characters
+};
+
+enum class DialogStep { StayOpen, CloseOk, CloseCancel };
+
+// Dialog initialisation: the file's settings, or 44100 Hz, both boxes
+// unchecked and an empty path when there is no file.
+void load_setup_state(const char* file_name, SetupState* state);
+
+// A click on one of the rate buttons.
+void select_rate(SetupState* state, int rate_index);
+
+// Text typed into the path field; the field takes at most 254 characters.
+void set_path_text(SetupState* state, const std::string& text);
+
+// "&Change": choose shows the file chooser and returns false when the user
+// cancelled, which changes nothing. The working directory is restored
+// either way, so the settings land next to the setup program.
+// Returns whether the path changed.
+bool change_sid_path(SetupState* state, const std::function<bool(std::string*)>& choose);
+
+// "&Save && Run": writes the file and closes the dialog. When the file
+// cannot be written the dialog stays open and message names the file and
+// the reason; the previous file is left as it was.
+DialogStep press_save_and_run(const SetupState& state, const char* file_name, std::string* message);
+
+// After the dialog: the game starts only when it closed with OK.
+// Returns whether a game was started.
+bool after_dialog(DialogStep end, const char* game_program);

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "frontend/demo.h"
+#include "frontend/title.h"
+#include "platform/headless/headless.h"
+#include "shell/display.h"
+#include "shell/game_state.h"
+#include "shell/input.h"
+#include "stage/heroine.h"
+#include "stage/stage_loop.h"
+#include "stage/stage_world.h"
+
+namespace {
+
+std::vector<std::vector<int>> script;
+
+KeyboardRead scripted(uint64_t index, uint8_t keys[256], void*)
+{
+    if (index < script.size())
+        for (int k : script[index])
+            keys[k] = 0x80;
+    return KeyboardRead::Ok;
+}
+
+std::vector<double> camera_trace;
+
+void trace_camera(uint64_t, const uint16_t*, void*) { camera_trace.push_back(camera.scroll_x); }
+
+// A title map: ground, and the stop column at `stop`.
+std::vector<uint8_t> title_map_with_stop(int stop)
+{
+    std::vector<uint8_t> map(10129, 0);
+    for (int c = 0; c < 400; c++)
+        map[129 + 25 * c + 24] = 20;
+    map[129 + 25 * stop] = 255;
+    return map;
+}
+
+class Title : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        headless_configure(HeadlessConfig{});
+        headless_reset_counters();
+        headless_set_key_source(scripted, nullptr);
+        create_window_and_display();
+        script.clear();
+        camera_trace.clear();
+        memset(input.keys, 0, sizeof input.keys);
+        demo_mode = DemoMode::Off;
+        game = GameProgress{};
+        map = title_map_with_stop(255);
+    }
+    void TearDown() override
+    {
+        headless_set_key_source(nullptr, nullptr);
+        headless_set_frame_sink(nullptr, nullptr);
+        demo_mode = DemoMode::Off;
+    }
+    TitleChoice run() { return run_title_screen(map.data(), static_cast<int>(map.size())); }
+    std::vector<uint8_t> map;
+};
+
+}  // namespace
+
+TEST_F(Title, OneShowsOneMoreFrameThenStartsAGame)
+{
+    script = {{}, {}, {Key1}};  // read at the end of frames 0, 1, 2
+    diamond_count = 7;
+    EXPECT_EQ(run(), TitleChoice::StartGame);
+    EXPECT_EQ(headless_frame_count(), 4u);  // frames 0..2, then frame 3 with the flag set
+    EXPECT_EQ(diamond_count, 0);
+}
+
+TEST_F(Title, EscapeStillHeldQuitsReleasedStarts)
+{
+    script = {{KeyEscape}, {KeyEscape}};
+    EXPECT_EQ(run(), TitleChoice::Quit);
+    headless_reset_counters();
+    memset(input.keys, 0, sizeof input.keys);
+    script = {{KeyEscape}, {}};
+    EXPECT_EQ(run(), TitleChoice::StartGame);
+}
+
+TEST_F(Title, AttractModeAfterExactly11000Frames)
+{
+    EXPECT_EQ(run(), TitleChoice::PlayDemo);
+    EXPECT_EQ(headless_frame_count(), 11000u);
+}
+
+TEST_F(Title, DemoKeysReturnAtOnceAndKeepTheDiamonds)
+{
+    script = {{KeyD}};
+    diamond_count = 5;
+    EXPECT_EQ(run(), TitleChoice::PlayDemo);
+    EXPECT_EQ(headless_frame_count(), 1u);
+    EXPECT_EQ(diamond_count, 5);
+    headless_reset_counters();
+    script = {{KeyU}};
+    memset(input.keys, 0, sizeof input.keys);
+    EXPECT_EQ(run(), TitleChoice::PlayUserDemo);
+}
+
+TEST_F(Title, RArmsRecordingAndRWithDStillPlaysTheDemo)
+{
+    script = {{KeyR, KeyD}};
+    EXPECT_EQ(run(), TitleChoice::PlayDemo);
+    EXPECT_EQ(demo_mode, DemoMode::Recording);
+    EXPECT_STREQ(demo_path, "RECORD.DMO");
+}
+
+TEST_F(Title, CheatCombinationNeedsAllThreeKeys)
+{
+    script = {{KeyK, KeyM}, {KeyK, KeyM, KeyV}, {KeyEscape}, {KeyEscape}};
+    EXPECT_EQ(run(), TitleChoice::Quit);
+    EXPECT_EQ(game.cheat_mode, 1);
+}
+
+TEST_F(Title, CameraTurnsAtTheStopColumnAndNeverShowsLeftOfZero)
+{
+    map = title_map_with_stop(60);  // turns when column 20 is the first shown
+    headless_set_frame_sink(trace_camera, nullptr);
+    script.assign(600, {});
+    script.push_back({KeyEscape});
+    script.push_back({KeyEscape});
+    EXPECT_EQ(run(), TitleChoice::Quit);
+    double highest = 0;
+    for (double x : camera_trace)
+        highest = std::max(highest, x);
+    EXPECT_EQ(highest, 160.0);
+    // Glides back to 0 and starts over.
+    int turns_at_zero = 0;
+    for (size_t i = 1; i + 1 < camera_trace.size(); i++)
+        if (camera_trace[i] <= 0 && camera_trace[i + 1] > 0)
+            turns_at_zero++;
+    EXPECT_GE(turns_at_zero, 1);
+}
+
+TEST_F(Title, NeverDrawsFromTheGameRandom)
+{
+    uint32_t before = game_random_state;
+    script = {{}, {KeyEscape}, {KeyEscape}};
+    run();
+    EXPECT_EQ(game_random_state, before);
+}

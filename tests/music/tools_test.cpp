@@ -1,0 +1,114 @@
+// The content tools: same sources give the same bytes, and a faulty score
+// or effect description is refused with the place of the fault.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+const std::string Tools = ZERLA_TOOLS_DIR;
+const std::string Source = ZERLA_SOURCE_DIR;
+
+int run(const std::string& command)
+{
+    return std::system((command + " 2> errors.txt").c_str());
+}
+
+// Every built file comes out byte for byte the same when made again.
+TEST(ContentTools, RebuildGivesTheSameBytes)
+{
+    ScratchDir dir;
+    const std::string data = std::string(ZERLA_GAME_DIR) + "/Data/";
+    struct Build {
+        const char* tool;
+        const char* source;
+        const char* built;
+    };
+    const Build builds[] = {
+        {"zerla-xm", "music/title.txt", "TITLE.XM"},     {"zerla-xm", "music/level1.txt", "LEVEL1.XM"},
+        {"zerla-xm", "music/ice.txt", "ICE.XM"},         {"zerla-xm", "music/cave.txt", "CAVE.XM"},
+        {"zerla-xm", "music/jazz.txt", "JAZZ.XM"},       {"zerla-xm", "music/cave2.txt", "CAVE2.XM"},
+        {"zerla-xm", "music/lava.txt", "LAVA.XM"},       {"zerla-xm", "music/endpart.txt", "ENDPART.XM"},
+        {"zerla-sfx", "sounds/star.sfx", "star.raw"},    {"zerla-sfx", "sounds/jump.sfx", "Jump.raw"},
+        {"zerla-sfx", "sounds/smash.sfx", "Smash.raw"},  {"zerla-sfx", "sounds/cry.sfx", "Cry.raw"},
+        {"zerla-sfx", "sounds/upgrade.sfx", "Upgrade.raw"}, {"zerla-sfx", "sounds/crumble.sfx", "crumble.raw"},
+        {"zerla-asm65", "sid/zerla.s", "zerla.sid"},
+    };
+    for (const Build& b : builds) {
+        SCOPED_TRACE(b.built);
+        ASSERT_EQ(run(Tools + "/" + b.tool + " " + Source + "/content/" + b.source + " again"), 0)
+            << read_bytes("errors.txt");
+        std::string built = read_bytes(data + b.built);
+        EXPECT_FALSE(built.empty());
+        EXPECT_TRUE(read_bytes("again") == built);
+    }
+}
+
+TEST(ContentTools, SmallScoreBecomesAModule)
+{
+    ScratchDir dir;
+    write_bytes("s.txt", "song Tiny\nchannels 2\ninstrument beep wave=square vol=40\n"
+                         "alias B C-4@beep\n"
+                         "part tune step=2 inst=beep\n    C-4 E-4 (G-4 .)x2 ^ B\n"
+                         "pattern a rows=16\n    1 tune\n    2 tune +12\n"
+                         "order a | a\n");
+    ASSERT_EQ(run(Tools + "/zerla-xm s.txt s.xm"), 0) << read_bytes("errors.txt");
+    std::string xm = read_bytes("s.xm");
+    ASSERT_GT(xm.size(), 336u);
+    EXPECT_EQ(xm.substr(17, 4), "Tiny");
+    EXPECT_EQ(static_cast<uint8_t>(xm[64]), 2);   // two order entries
+    EXPECT_EQ(static_cast<uint8_t>(xm[66]), 1);   // restart at the mark
+    EXPECT_EQ(static_cast<uint8_t>(xm[68]), 2);   // channels
+    // First row: C-4 (49) with instrument 1 on channel 1, C-5 (61) on 2.
+    size_t cells = 336 + 9;
+    EXPECT_EQ(static_cast<uint8_t>(xm[cells]), 0x83);
+    EXPECT_EQ(static_cast<uint8_t>(xm[cells + 1]), 49);
+    EXPECT_EQ(static_cast<uint8_t>(xm[cells + 2]), 1);
+    EXPECT_EQ(static_cast<uint8_t>(xm[cells + 4]), 61);
+}
+
+struct BadScore {
+    const char* text;
+    const char* message;
+};
+
+void PrintTo(const BadScore& c, std::ostream* os) { *os << c.message; }
+
+class BadScoreTest : public testing::TestWithParam<BadScore> {};
+
+TEST_P(BadScoreTest, IsRefusedWithItsLine)
+{
+    ScratchDir dir;
+    write_bytes("bad.txt", std::string("instrument beep\npart p inst=beep\n    C-4\npattern a\n    1 p\n") +
+                               GetParam().text);
+    EXPECT_NE(run(Tools + "/zerla-xm bad.txt bad.xm"), 0);
+    EXPECT_NE(read_bytes("errors.txt").find(GetParam().message), std::string::npos) << read_bytes("errors.txt");
+    EXPECT_FALSE(std::filesystem::exists("bad.xm"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scores, BadScoreTest,
+    testing::Values(BadScore{"order a\npart q\n    H-4\n", "bad.txt:8: cannot read H-4"},
+                    BadScore{"order a\npart q\n    C-4\n", "bad.txt:8: note without an instrument"},
+                    BadScore{"order b\n", "bad.txt:6: unknown pattern b"},
+                    BadScore{"pattern b\n    9 p\norder a\n", "bad.txt:7: bad channel 9"},
+                    BadScore{"pattern b\n    1 p +90\norder a\n", "transposition takes a note out of range"},
+                    BadScore{"order a\nrestart 3\n", "restart position past the end"},
+                    BadScore{"order a\ninclude missing.txt\n", "bad.txt:7: cannot open missing.txt"},
+                    BadScore{"part q inst=beep\n    C-4 C-4 C-4\npattern b\n    1 q\norder a\n",
+                             "bad.txt:9: part q is 3 rows, which does not fit the pattern's 64"},
+                    BadScore{"", "the order list needs 1 to 256 entries"}));
+
+TEST(ContentTools, BadEffectDescriptionIsRefused)
+{
+    ScratchDir dir;
+    write_bytes("bad.sfx", "rate 8000\nlength 0.2\ntone wave=buzz\n");
+    EXPECT_NE(run(Tools + "/zerla-sfx bad.sfx bad.raw"), 0);
+    EXPECT_NE(read_bytes("errors.txt").find("bad.sfx:3: unknown wave buzz"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("bad.raw"));
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "frontend/settings.h"
+#include "setup/setup_state.h"
+#include "test_support.h"
+
+namespace {
+
+std::string bytes3(int a, int b, int c)
+{
+    return std::string{static_cast<char>(a), static_cast<char>(b), static_cast<char>(c)};
+}
+
+std::string saved(const SetupState& state)
+{
+    std::string message;
+    EXPECT_EQ(press_save_and_run(state, SettingsFileName, &message), DialogStep::CloseOk) << message;
+    return read_bytes(SettingsFileName);
+}
+
+// A stand-in game that leaves its argument count in "started".
+void write_stand_in_game()
+{
+    write_bytes("ZerlaRealms083", "#!/bin/sh\necho \"$#\" > started.tmp && mv started.tmp started\n");
+    chmod("ZerlaRealms083", 0755);
+}
+
+bool wait_for_file(const char* name)
+{
+    for (int i = 0; i < 250; i++) {
+        if (std::filesystem::exists(name))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+std::string cwd()
+{
+    return std::filesystem::current_path().string();
+}
+
+}  // namespace
+
+TEST(SetupDialog, FirstRunShowsDefaultsAndWritesThreeZeros)
+{
+    ScratchDir dir;
+    SetupState state;
+    state.rate_index = 2;   // whatever was there before is replaced
+    state.path = "stale";
+    load_setup_state(SettingsFileName, &state);
+    EXPECT_EQ(state.rate_index, 0);
+    EXPECT_EQ(state.override_state, 0);
+    EXPECT_EQ(state.hardsid_state, 0);
+    EXPECT_EQ(state.path, "");
+    EXPECT_EQ(saved(state), bytes3(0, 0, 0));
+}
+
+TEST(SetupDialog, LoadsTheFileAndSavesItBackUnchanged)
+{
+    struct Case { std::string file; int rate, override_on, hardsid; std::string path; std::string saved; };
+    const Case cases[] = {
+        {bytes3(1, 0, 0), 1, 0, 0, "", bytes3(1, 0, 0)},
+        {bytes3(2, 1, 1) + "tunes/Zerla.sid", 2, 1, 1, "tunes/Zerla.sid", bytes3(2, 1, 1) + "tunes/Zerla.sid"},
+        {bytes3(0, 0, 1) + "/music/a b.SID", 0, 0, 1, "/music/a b.SID", bytes3(0, 0, 1) + "/music/a b.SID"},
+        // An unknown rate counts as 44100 Hz, as in the game.
+        {bytes3(7, 0, 0), 0, 0, 0, "", bytes3(0, 0, 0)},
+        // Any non-zero check byte is a ticked box, saved as 1.
+        {bytes3(0, 5, 9), 0, 1, 1, "", bytes3(0, 1, 1)},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        write_bytes(SettingsFileName, c.file);
+        SetupState state;
+        load_setup_state(SettingsFileName, &state);
+        SCOPED_TRACE(testing::PrintToString(c.file));
+        EXPECT_EQ(state.rate_index, c.rate);
+        EXPECT_EQ(state.override_state, c.override_on);
+        EXPECT_EQ(state.hardsid_state, c.hardsid);
+        EXPECT_EQ(state.path, c.path);
+        EXPECT_EQ(saved(state), c.saved);
+    }
+}
+
+TEST(SetupDialog, ControlsChangeWhatIsSaved)
+{
+    ScratchDir dir;
+    write_bytes(SettingsFileName, bytes3(0, 0, 0) + "old.sid");
+    SetupState state;
+    load_setup_state(SettingsFileName, &state);
+    select_rate(&state, 1);
+    select_rate(&state, 3);   // no such button: ignored
+    state.override_state = 1;
+    set_path_text(&state, "/home/player/My Tunes/Zerla.SID");
+    EXPECT_EQ(saved(state), bytes3(1, 1, 0) + "/home/player/My Tunes/Zerla.SID");
+}
+
+TEST(SetupDialog, PathFieldTakesAtMost254Characters)
+{
+    ScratchDir dir;
+    SetupState state;
+    set_path_text(&state, std::string(300, 'p'));
+    EXPECT_EQ(state.path.size(), 254u);
+    EXPECT_EQ(saved(state), bytes3(0, 0, 0) + std::string(254, 'p'));
+}
+
+TEST(SetupDialog, ChangeTakesTheChosenFileAndRestoresTheWorkingDirectory)
+{
+    ScratchDir dir;
+    SetupState state;
+    state.path = "old.sid";
+    std::string before = cwd();
+    // The chooser wanders off into the tune's folder, as file dialogs do.
+    bool changed = change_sid_path(&state, [](std::string* chosen) {
+        EXPECT_EQ(chdir("/tmp"), 0);
+        *chosen = "/tmp/Zerla.sid";
+        return true;
+    });
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(state.path, "/tmp/Zerla.sid");
+    EXPECT_EQ(cwd(), before);
+}
+
+TEST(SetupDialog, CancelledChooserKeepsThePath)
+{
+    ScratchDir dir;
+    SetupState state;
+    state.path = "old.sid";
+    std::string before = cwd();
+    bool changed = change_sid_path(&state, [](std::string* chosen) {
+        EXPECT_EQ(chdir("/tmp"), 0);
+        *chosen = "/tmp/half-typed";
+        return false;
+    });
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(state.path, "old.sid");
+    EXPECT_EQ(cwd(), before);
+}
+
+TEST(SetupDialog, ExitWritesNothingAndStartsNothing)
+{
+    ScratchDir dir;
+    write_stand_in_game();
+    const std::string file = bytes3(2, 1, 0) + "keep.sid";
+    write_bytes(SettingsFileName, file);
+    SetupState state;
+    load_setup_state(SettingsFileName, &state);
+    select_rate(&state, 0);
+    set_path_text(&state, "changed.sid");
+    EXPECT_FALSE(after_dialog(DialogStep::CloseCancel, GameProgram));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(read_bytes(SettingsFileName), file);
+    EXPECT_FALSE(std::filesystem::exists("started"));
+}
+
+TEST(SetupDialog, UnwritableFileKeepsTheDialogOpenAndStartsNothing)
+{
+    ScratchDir dir;
+    write_stand_in_game();
+    struct Case { std::string name; const char* reason; };
+    std::filesystem::create_directories("ZerlaRealms.ini/inside");   // a directory where the file belongs
+    const Case cases[] = {
+        {"no-such-folder/ZerlaRealms.ini", strerror(ENOENT)},
+        {"ZerlaRealms.ini", strerror(EISDIR)},
+    };
+    for (const Case& c : cases) {
+        SetupState state;
+        state.rate_index = 1;
+        std::string message;
+        EXPECT_EQ(press_save_and_run(state, c.name.c_str(), &message), DialogStep::StayOpen) << c.name;
+        EXPECT_NE(message.find(c.name), std::string::npos) << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        EXPECT_FALSE(after_dialog(DialogStep::StayOpen, GameProgram));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(std::filesystem::exists("started"));
+    EXPECT_TRUE(std::filesystem::exists("ZerlaRealms.ini/inside"));
+}
+
+TEST(SetupDialog, SaveAndRunStartsTheGameWithoutArguments)
+{
+    ScratchDir dir;
+    write_stand_in_game();
+    SetupState state;
+    ASSERT_EQ(saved(state), bytes3(0, 0, 0));
+    EXPECT_TRUE(after_dialog(DialogStep::CloseOk, GameProgram));
+    ASSERT_TRUE(wait_for_file("started"));
+    EXPECT_EQ(read_bytes("started"), "0\n");
+}
+
+TEST(SetupDialog, MissingGameIsNotStarted)
+{
+    ScratchDir dir;
+    EXPECT_FALSE(after_dialog(DialogStep::CloseOk, GameProgram));
+}

@@ -1,0 +1,152 @@
+// canvas.cpp: painting helpers, TGA and PNG output.
+#include "canvas.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+Colour mix(Colour a, Colour b, double t)
+{
+    if (!opaque(a)) return b;
+    if (!opaque(b)) return a;
+    auto m = [t](int x, int y) { return int(std::lround(x + (y - x) * t)); };
+    return rgb(m(red(a), red(b)), m(green(a), green(b)), m(blue(a), blue(b)));
+}
+
+Colour shade(Colour c, double f)
+{
+    if (!opaque(c)) return c;
+    if (f <= 1.0) return rgb(int(red(c) * f), int(green(c) * f), int(blue(c) * f));
+    double t = f - 1.0;
+    return rgb(int(red(c) + (255 - red(c)) * t), int(green(c) + (255 - green(c)) * t),
+               int(blue(c) + (255 - blue(c)) * t));
+}
+
+Colour ramp(const std::vector<Colour>& stops, double t)
+{
+    if (stops.size() == 1) return stops[0];
+    t = std::clamp(t, 0.0, 1.0) * double(stops.size() - 1);
+    size_t i = std::min(size_t(t), stops.size() - 2);
+    return mix(stops[i], stops[i + 1], t - double(i));
+}
+
+void Canvas::blend(int x, int y, Colour c, double t)
+{
+    Colour d = get(x, y);
+    set(x, y, opaque(d) ? mix(d, c, t) : c);
+}
+
+void Canvas::fill_rect(int x, int y, int w, int h, Colour c)
+{
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i) set(i, j, c);
+}
+
+void Canvas::paste(const Canvas& src, int x, int y, bool mirror)
+{
+    for (int j = 0; j < src.height; ++j)
+        for (int i = 0; i < src.width; ++i) {
+            Colour c = src.get(mirror ? src.width - 1 - i : i, j);
+            if (opaque(c)) set(x + i, y + j, c);
+        }
+}
+
+Canvas Canvas::crop(int x, int y, int w, int h) const
+{
+    Canvas out(w, h);
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) out.set(i, j, get(x + i, y + j));
+    return out;
+}
+
+uint16_t to_word(Colour c)
+{
+    auto five = [](int v) { return uint16_t((v * 31 + 127) / 255); };
+    return uint16_t(five(red(c)) << 10 | five(green(c)) << 5 | five(blue(c)));
+}
+
+std::vector<uint16_t> to_words(const Canvas& c, TgaKind kind)
+{
+    std::vector<uint16_t> out(c.pixels.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+        Colour p = c.pixels[i];
+        uint16_t w = opaque(p) ? to_word(p) : 0;
+        switch (kind) {
+        case TgaKind::Opaque: break;
+        case TgaKind::Sprite:
+            if (opaque(p) && w == 0) w = NearBlackWord;
+            break;
+        case TgaKind::Keyed:
+            if (!opaque(p)) w = TileKeyWord;
+            else if (w == TileKeyWord) w = TileKeyWord - 1;  // a hair less blue
+            else if (w == 0) w = NearBlackWord;
+            break;
+        }
+        out[i] = w;
+    }
+    return out;
+}
+
+bool write_tga(const std::string& path, const Canvas& c, TgaKind kind)
+{
+    std::vector<uint16_t> words = to_words(c, kind);
+    std::vector<uint8_t> bytes(18 + words.size() * 2, 0);
+    bytes[2] = 2;  // uncompressed true colour
+    bytes[12] = uint8_t(c.width & 255);
+    bytes[13] = uint8_t(c.width >> 8);
+    bytes[14] = uint8_t(c.height & 255);
+    bytes[15] = uint8_t(c.height >> 8);
+    bytes[16] = 16;
+    bytes[17] = 0x20;  // rows stored top first
+    for (size_t i = 0; i < words.size(); ++i) {
+        bytes[18 + 2 * i] = uint8_t(words[i] & 255);
+        bytes[19 + 2 * i] = uint8_t(words[i] >> 8);
+    }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+bool write_png(const std::string& path, const Canvas& c, int scale)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    int w = c.width * scale, h = c.height * scale;
+    png_init_io(png, f);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<uint8_t> row(size_t(w) * 3);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            Colour p = c.get(x / scale, y / scale);
+            int r, g, b;
+            if (opaque(p)) {
+                uint16_t v = to_word(p);
+                r = (v >> 10 & 31) * 255 / 31;
+                g = (v >> 5 & 31) * 255 / 31;
+                b = (v & 31) * 255 / 31;
+            } else {
+                bool dark = ((x / 4) + (y / 4)) & 1;
+                r = g = b = dark ? 40 : 56;
+            }
+            row[size_t(x) * 3] = uint8_t(r);
+            row[size_t(x) * 3 + 1] = uint8_t(g);
+            row[size_t(x) * 3 + 2] = uint8_t(b);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+}
