@@ -201,6 +201,8 @@ int main(int argc, char** argv)
     init_input();
     headless_set_key_source(replay_keys, nullptr);
 
+    // Pictures change nothing in play: compose them only when they are kept.
+    draw_pictures = !shots.empty();
     ShotWriter shot_writer{shots, o.every, !config.pixels_555};
     if (!shots.empty()) {
         std::error_code ec;
