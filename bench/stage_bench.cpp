@@ -190,11 +190,13 @@ KeyboardRead space_only(uint64_t, uint8_t keys[256], void*)
     return KeyboardRead::Ok;
 }
 
-// Playback as zerla-replay --turbo runs it: the stage loop with drawing and
-// presenting on the headless backend, keys from the demo file.
+// Playback as zerla-replay --turbo runs it: the stage loop presenting on the
+// headless backend, keys from the demo file; pictures composed (as with
+// --shots) or not (the tool's plain run).
 void BM_ReplayTurbo(benchmark::State& state)
 {
     prepare_display();
+    draw_pictures = state.range(0) != 0;
     char dir_pattern[] = "/tmp/zerla-bench-XXXXXX";
     std::string dir = mkdtemp(dir_pattern);
     std::string demo = dir + "/long.dmo";
@@ -222,6 +224,7 @@ void BM_ReplayTurbo(benchmark::State& state)
         frames += static_cast<long>(headless_frame_count() - before);
     }
     demo_mode = DemoMode::Off;
+    draw_pictures = true;
     headless_set_key_source(nullptr, nullptr);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
@@ -229,6 +232,6 @@ void BM_ReplayTurbo(benchmark::State& state)
     state.counters["frames_per_cpu_second"] = static_cast<double>(frames) / seconds;
     state.counters["frames_per_run"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_ReplayTurbo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayTurbo)->Arg(0)->Arg(1)->ArgName("pictures")->Unit(benchmark::kMillisecond);
 
 }  // namespace

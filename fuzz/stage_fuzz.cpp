@@ -52,12 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t* keys = data + stage_size;
     const size_t key_count = size - stage_size;
 
-    // The title screen's loader first: the map and four marker kinds.
-    set_stage_map(data, static_cast<int>(stage_size));
-    scan_markers(MarkerKind::Diamond);
-    scan_markers(MarkerKind::BonusBlock);
-    scan_markers(MarkerKind::Brick);
-    scan_markers(MarkerKind::CrumbleFloor);
+    load_title_map(data, static_cast<int>(stage_size));
     check_lists();
 
     game = GameProgress{};

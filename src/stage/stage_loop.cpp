@@ -28,6 +28,7 @@ int32_t diamond_count = 0;
 int32_t extra_life_threshold = 100;
 uint8_t overlay_shown = 0;
 StageRun stage_run;
+bool draw_pictures = true;
 
 namespace {
 
@@ -151,10 +152,12 @@ bool stage_frame(const FrameDriver& driver)
     }
 
     if (driver.present) {
-        draw_stage_frame(camera.scroll_x);
-        draw_status_line();
-        if (overlay_shown)
-            draw_performance_overlay(r.average_frame_time);
+        if (draw_pictures) {
+            draw_stage_frame(camera.scroll_x);
+            draw_status_line();
+            if (overlay_shown)
+                draw_performance_overlay(r.average_frame_time);
+        }
         copy_frame_to_display();
     }
 
@@ -250,9 +253,11 @@ void play_tally()
     for (;;) {
         n++;
         copy_frame_to_display();
-        draw_stage_frame(camera.scroll_x);
-        lock_back_buffer();
-        blend_screen(LevelCompletedPicture, PictureWidth);
+        if (draw_pictures) {
+            draw_stage_frame(camera.scroll_x);
+            lock_back_buffer();
+            blend_screen(LevelCompletedPicture, PictureWidth);
+        }
         if (n % 4 == 0) {
             if (game.stage_time > 0) {
                 game.stage_time--;
@@ -262,13 +267,15 @@ void play_tally()
                 idle_ticks++;
             }
         }
-        draw_centred("TIME    BONUS   SCORE", 70);
         char line[64];
-        snprintf(line, sizeof line, "%2d   x    40 = %6d", game.stage_time, game.score);
-        if (line[0] == ' ')
-            line[0] = '0';
-        draw_centred(line, 80);
-        unlock_back_buffer();
+        if (draw_pictures) {
+            draw_centred("TIME    BONUS   SCORE", 70);
+            snprintf(line, sizeof line, "%2d   x    40 = %6d", game.stage_time, game.score);
+            if (line[0] == ' ')
+                line[0] = '0';
+            draw_centred(line, 80);
+            unlock_back_buffer();
+        }
         sound_poll();
         flip_display();
         read_input();
@@ -278,9 +285,11 @@ void play_tally()
             return;
         }
         if (idle_ticks > 15) {
-            draw_centred("ZERLA GET READY", 130);
-            snprintf(line, sizeof line, "STAGE %d", game.stage_number + 1);
-            draw_centred(line, 140);
+            if (draw_pictures) {
+                draw_centred("ZERLA GET READY", 130);
+                snprintf(line, sizeof line, "STAGE %d", game.stage_number + 1);
+                draw_centred(line, 140);
+            }
             if (idle_ticks == 30) {
                 idle_ticks = 0;
                 continue;
@@ -297,11 +306,14 @@ void play_game_over()
         select_subtune(7);
     for (int i = 0; i < 425; i++) {
         copy_frame_to_display();
-        draw_stage_frame(camera.scroll_x);
+        if (draw_pictures)
+            draw_stage_frame(camera.scroll_x);
         update_creatures();
-        lock_back_buffer();
-        blend_screen(GameOverPicture, PictureWidth);
-        unlock_back_buffer();
+        if (draw_pictures) {
+            lock_back_buffer();
+            blend_screen(GameOverPicture, PictureWidth);
+            unlock_back_buffer();
+        }
         sound_poll();
         flip_display();
         read_input();

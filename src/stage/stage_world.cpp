@@ -180,3 +180,12 @@ void load_stage(const uint8_t* data, int length)
     for (PopDiamond& p : stage_world.pop_diamonds)
         p.y = 300.0;
 }
+
+void load_title_map(const uint8_t* data, int length)
+{
+    set_stage_map(data, length);
+    scan_markers(MarkerKind::Diamond);
+    scan_markers(MarkerKind::BonusBlock);
+    scan_markers(MarkerKind::Brick);
+    scan_markers(MarkerKind::CrumbleFloor);
+}

@@ -145,3 +145,7 @@ void load_stage(const uint8_t* data, int length);
 enum class MarkerKind { Diamond, BonusBlock, UsedBlock, ItemBlock, Brick, CrumbleFloor };
 void set_stage_map(const uint8_t* data, int length);
 void scan_markers(MarkerKind kind);
+
+// The title screen's loader: the map, then diamond, bonus block, brick and
+// crumbling floor markers only; no creatures, no random draws.
+void load_title_map(const uint8_t* data, int length);

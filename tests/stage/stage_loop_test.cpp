@@ -5,7 +5,9 @@
 #include <functional>
 #include <string>
 
+#include "audio/sid_player.h"
 #include "frontend/demo.h"
+#include "frontend/settings.h"
 #include "render/blit.h"
 #include "platform/headless/headless.h"
 #include "stage/stage_state.h"
@@ -40,7 +42,12 @@ protected:
     {
         headless_set_key_source(nullptr, nullptr);
         demo_mode = DemoMode::Off;
+        settings = GameSettings{};
     }
+    // The hall of fame after a game over plays its own music; with SID
+    // output (no tune loaded) it needs no files, and a score of 0 enters
+    // no name.
+    void quiet_hall_of_fame() { settings.hardsid_output = true; }
     StageResult play(const StageFixture& f, KeyScript keys)
     {
         script = std::move(keys);
@@ -173,12 +180,17 @@ TEST_F(StageLoop, LastLifeShowsGameOverFor425Frames)
     StageFixture f;
     f.ground(0, 30);
     game.lives = 1;
+    quiet_hall_of_fame();
     uint64_t flips_before = headless_frame_count();
-    StageResult r = play(f, [](uint64_t read, uint8_t keys[256]) {
+    int subtune_in_game_over = -1;
+    StageResult r = play(f, [&](uint64_t read, uint8_t keys[256]) {
         if (read == 10)
             keys[KeyDelete] = 0x80;
+        if (stage_run.finished)
+            subtune_in_game_over = current_subtune();
     });
     EXPECT_EQ(r, StageResult::LifeLost);
+    EXPECT_EQ(subtune_in_game_over, 7);
     uint64_t stage_flips = static_cast<uint64_t>(stage_run.frame_counter);
     EXPECT_EQ(headless_frame_count() - flips_before, stage_flips + 425);
 }
@@ -188,6 +200,7 @@ TEST_F(StageLoop, EscapeCutsTheGameOverShort)
     StageFixture f;
     f.ground(0, 30);
     game.lives = 1;
+    quiet_hall_of_fame();
     uint64_t flips_before = headless_frame_count();
     uint64_t escape_at = 0;
     play(f, [&](uint64_t read, uint8_t keys[256]) {
