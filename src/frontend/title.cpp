@@ -136,7 +136,13 @@ void animate_title_items(int counter)
 TitleChoice run_title_screen(const uint8_t* map, int length)
 {
     build_scroller();
-    load_title_map(map, length);
+    // The title's own loader: the map and four marker kinds; no creatures,
+    // no used or item blocks, no random draws.
+    set_stage_map(map, length);
+    scan_markers(MarkerKind::Diamond);
+    scan_markers(MarkerKind::BonusBlock);
+    scan_markers(MarkerKind::Brick);
+    scan_markers(MarkerKind::CrumbleFloor);
     camera.scroll_x = 0.0;
     camera.background_x = 0.0;
     render_status_labels();

@@ -109,11 +109,8 @@ void death_step()
         r.finished = 1;
 }
 
-void draw_centred(const char* text, int y)
-{
-    int x = (PictureWidth - 8 * static_cast<int>(strlen(text))) / 2;
-    draw_text(text, x, y, text_colour);
-}
+// x -255 asks draw_text to centre the line.
+void draw_centred(const char* text, int y) { draw_text(text, -255, y, text_colour); }
 
 }  // namespace
 

@@ -156,7 +156,11 @@ Canvas paint_mountains_water(bool dusk)
                 double dx = x - 230, dy = y - 100;
                 double d = std::sqrt(dx * dx + dy * dy);
                 if (d < 34) c.set(x, y, mix(hex(0xfff0a0), hex(0xffc860), d / 34));
-                else if (d < 140) c.blend(x, y, hex(0xffd080), 0.35 * (1 - (d - 34) / 106));
+                else if (d < 140) {
+                    // Ordered dither keeps the glow from showing 16-bit rings.
+                    double dither = (((x & 1) * 2 + ((x ^ y) & 1)) - 1.5) * 0.012;
+                    c.blend(x, y, hex(0xffd080), std::max(0.0, 0.35 * (1 - (d - 34) / 106) + dither));
+                }
             }
         mountains(c, {12, 156, 30, 70, 130, hex(0x8a4a78), hex(0x5c2e60), hex(0xd07070), 0.35, hex(0xffc8a0),
                       hex(0xc08090), 10},
