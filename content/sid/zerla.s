@@ -110,7 +110,22 @@ release_next:
         inx
         cpx #3
         bne release_voice
+; Pulse voices sweep their pulse width a little every frame: a slow,
+; living shimmer instead of a fixed tone.
 play_done:
+        ldx #0
+sweep_voice:
+        lda pw_step,x
+        beq sweep_next
+        clc
+        adc pw_low,x
+        sta pw_low,x
+        ldy voice_base,x
+        sta $D402,y
+sweep_next:
+        inx
+        cpx #3
+        bne sweep_voice
         rts
 
 ; fetch: the next event of voice X
@@ -185,6 +200,12 @@ store_ptr:
 ; set_instrument: A = instrument number, for voice X; keeps X and Y
 set_instrument:
         sty y_save
+        tay
+        lda pulse_sweeps,y
+        sta pw_step,x
+        lda #0
+        sta pw_low,x
+        tya
         asl
         asl
         tay
@@ -224,6 +245,8 @@ ptr_lo:         .fill 3
 ptr_hi:         .fill 3
 rows_left:      .fill 3
 wave:           .fill 3
+pw_step:        .fill 3
+pw_low:         .fill 3
 voice_base:     .byte 0, 7, 14
 
 ; Instruments: control (waveform, gate bit clear), attack/decay,
@@ -241,6 +264,9 @@ instruments:
         .byte $80, $05, $02, $00        ; DRUM: noise
         .byte $20, $68, $A9, $00        ; PAD: saw, slow rise
         .byte $10, $2A, $A9, $00        ; SOFT: triangle
+; Pulse-width change per frame, by instrument.
+pulse_sweeps:
+        .byte 3, 2, 0, 0, 0, 0
 
         .include "notes.s"
 

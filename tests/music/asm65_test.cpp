@@ -78,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal{"frob #1", "t.s:2: unknown instruction frob"},
                     Refusal{"stx $1234,x", "t.s:2: stx has no such addressing mode"},
                     Refusal{"lda #$100", "t.s:2: value does not fit in a byte"},
+                    Refusal{"lda #", "t.s:2: lda is missing its operand"},
                     Refusal{"start: .fill 200\nbne start", "t.s:3: branch too far"},
                     Refusal{"a1: nop\na1: nop", "t.s:3: a1 defined twice"},
                     Refusal{".include \"none.s\"", "t.s:2: cannot open none.s"},

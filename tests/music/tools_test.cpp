@@ -121,15 +121,29 @@ INSTANTIATE_TEST_SUITE_P(
                     BadScore{"order a\ninclude missing.txt\n", "bad.txt:7: cannot open missing.txt"},
                     BadScore{"part q inst=beep\n    C-4 C-4 C-4\npattern b\n    1 q\norder a\n",
                              "bad.txt:9: part q is 3 rows, which does not fit the pattern's 64"},
+                    BadScore{"instrument e env=\norder a\n", "bad.txt:6: an envelope has 1 to 12 points"},
                     BadScore{"", "the order list needs 1 to 256 entries"}));
 
 TEST(ContentTools, BadEffectDescriptionIsRefused)
 {
-    ScratchDir dir;
-    write_bytes("bad.sfx", "rate 8000\nlength 0.2\ntone wave=buzz\n");
-    EXPECT_NE(run(Tools + "/zerla-sfx bad.sfx bad.raw"), 0);
-    EXPECT_NE(read_bytes("errors.txt").find("bad.sfx:3: unknown wave buzz"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists("bad.raw"));
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"rate 8000\nlength 0.2\ntone wave=buzz\n", "bad.sfx:3: unknown wave buzz"},
+        {"rate 8000\ntone freq=0\n", "bad.sfx:2: a tone needs freq"},
+        {"rate 8000\nlength 9\ntone\n", "rate or length out of range"},
+        {"rate 8000\n", "no tone lines"},
+        {"rate fast\n", "bad.sfx:1: not a number: fast"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        write_bytes("bad.sfx", c.text);
+        EXPECT_NE(run(Tools + "/zerla-sfx bad.sfx bad.raw"), 0);
+        EXPECT_NE(read_bytes("errors.txt").find(c.message), std::string::npos) << read_bytes("errors.txt");
+        EXPECT_FALSE(std::filesystem::exists("bad.raw"));
+    }
 }
 
 } // namespace

@@ -376,6 +376,8 @@ void instruction(Assembler& as, const std::string& where, const Opcode& op, std:
 
     if (op.code[mode] == N)
         fail(where, std::string(op.name) + " has no such addressing mode: " + operand);
+    if (mode != Imp && mode != Acc && trim(expr).empty())
+        fail(where, std::string(op.name) + " is missing its operand");
     emit(as, op.code[mode]);
     long v = expr.empty() ? 0 : value_of(as, where, expr);
     switch (mode) {

@@ -110,6 +110,8 @@ Effect parse(const std::string& path)
                 fail(where + ": unknown wave " + t.wave);
             if (t.to < 0)
                 t.to = t.freq;
+            if (t.freq <= 0 || t.to <= 0 || t.dur <= 0 || t.start < 0)
+                fail(where + ": a tone needs freq, to and dur above 0 and start from 0");
             fx.tones.push_back(t);
         } else if (words >> value) {
             if (key == "rate") fx.rate = number(value, where);
