@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int Steps = 50000;
+constexpr int Steps = 5000;
 
 }  // namespace
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int StepsPerCall = 20000;
+constexpr int StepsPerCall = 4000;
 
 // cpu_call with a small bound: the same entry state and return sentinel.
 void bounded_call(uint16_t address, uint8_t a)

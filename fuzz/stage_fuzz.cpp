@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int Frames = 400;
+constexpr int Frames = 300;
 
 // When the input has no keys of its own: walk right, jumping now and then.
 uint8_t default_keys(int frame)

@@ -5,10 +5,12 @@
 // directory lacks is replaced by a short recording of our own.
 //
 // Resident memory and open descriptors are taken after the first full cycle
-// (title, three demos, back at the title) and at the end; the run fails when
-// memory grew by more than 2 MB or a descriptor was left open.
+// (title, three demos, back at the title), at every later return to the
+// title and at the end; the run fails when memory grew by more than 2 MB or
+// a descriptor was left open.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +40,10 @@ int demo_starts = 0;
 bool was_playing = false;
 Sample after_first_cycle;
 Sample at_end;
+Sample last_return;
+int returns = 0;
+std::chrono::steady_clock::time_point started;
+fs::path scratch_dir;
 
 long resident_kb()
 {
@@ -61,6 +67,43 @@ Sample sample(uint64_t frame)
     return Sample{frame, resident_kb(), open_descriptors()};
 }
 
+// The verdict, at the last frame.
+[[noreturn]] void report_and_exit()
+{
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::error_code ec;
+    fs::remove_all(scratch_dir, ec);
+    printf("frames %llu in %.1f s, %d demo starts\n", static_cast<unsigned long long>(at_end.frame + 1), seconds,
+           demo_starts);
+    if (after_first_cycle.frame == 0 || at_end.frame == 0) {
+        printf("FAIL: the run ended before a full cycle and its last frame\n");
+        std::exit(1);
+    }
+    printf("after the first cycle (frame %llu, at the title): resident %ld kB, %d descriptors\n",
+           static_cast<unsigned long long>(after_first_cycle.frame), after_first_cycle.resident_kb,
+           after_first_cycle.descriptors);
+    printf("last return to the title (frame %llu): resident %ld kB, %d descriptors\n",
+           static_cast<unsigned long long>(last_return.frame), last_return.resident_kb, last_return.descriptors);
+    printf("at the end (frame %llu): resident %ld kB\n", static_cast<unsigned long long>(at_end.frame),
+           at_end.resident_kb);
+    const long growth =
+        std::max(at_end.resident_kb, last_return.resident_kb) - after_first_cycle.resident_kb;
+    bool ok = true;
+    if (growth > 2048) {
+        printf("FAIL: resident memory grew by %ld kB\n", growth);
+        ok = false;
+    }
+    // Descriptors compared in the same state (at the title: no demo file open).
+    if (last_return.descriptors != after_first_cycle.descriptors) {
+        printf("FAIL: %d descriptors open at the last return to the title, %d after the first cycle\n",
+               last_return.descriptors, after_first_cycle.descriptors);
+        ok = false;
+    }
+    if (ok)
+        printf("ok: memory grew by %ld kB, descriptors steady\n", growth);
+    std::exit(ok ? 0 : 1);
+}
+
 void on_frame(uint64_t frame, const uint16_t*, void*)
 {
     const bool playing = demo_mode == DemoMode::Playback;
@@ -69,13 +112,18 @@ void on_frame(uint64_t frame, const uint16_t*, void*)
         fprintf(stderr, "frame %llu: demo %d (%s)\n", static_cast<unsigned long long>(frame), demo_starts,
                 demo_path);
     }
-    // The fourth demo start: title, three demos and the title again behind us.
-    if (playing && !was_playing && demo_starts == 4)
-        after_first_cycle = sample(frame);
+    // Back at the title after a demo: the same state every time. The third
+    // return closes the first cycle (title, three demos).
+    if (!playing && was_playing) {
+        returns++;
+        last_return = sample(frame);
+        if (returns == 3)
+            after_first_cycle = last_return;
+    }
     was_playing = playing;
     if (frame + 1 == frame_limit) {
         at_end = sample(frame);
-        headless_push_close_request();
+        report_and_exit();
     }
 }
 
@@ -133,38 +181,28 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // A fatal message ends the process from inside the game: say which.
+    atexit([] {
+        if (at_end.frame == 0) {
+            printf("FAIL: the game ended at frame %llu: %s\n",
+                   static_cast<unsigned long long>(headless_frame_count()), headless_last_message().c_str());
+            _exit(1);
+        }
+    });
+
     HeadlessConfig config;
     config.keep_audio = false;
     headless_configure(config);
     headless_set_frame_sink(on_frame, nullptr);
-    const auto started = std::chrono::steady_clock::now();
+    scratch_dir = scratch;
+    started = std::chrono::steady_clock::now();
     const int code = game_main("");
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     fs::remove_all(scratch, ec);
 
-    printf("frames %llu in %.1f s, %d demo starts, exit code %d\n",
-           static_cast<unsigned long long>(headless_frame_count()), seconds, demo_starts, code);
-    if (after_first_cycle.frame == 0 || at_end.frame == 0) {
-        printf("FAIL: the run ended before a full cycle and its last frame\n");
-        return 1;
-    }
-    printf("after the first cycle (frame %llu): resident %ld kB, %d descriptors\n",
-           static_cast<unsigned long long>(after_first_cycle.frame), after_first_cycle.resident_kb,
-           after_first_cycle.descriptors);
-    printf("at the end (frame %llu): resident %ld kB, %d descriptors\n",
-           static_cast<unsigned long long>(at_end.frame), at_end.resident_kb, at_end.descriptors);
-    const long growth = at_end.resident_kb - after_first_cycle.resident_kb;
-    bool ok = true;
-    if (growth > 2048) {
-        printf("FAIL: resident memory grew by %ld kB\n", growth);
-        ok = false;
-    }
-    if (at_end.descriptors != after_first_cycle.descriptors) {
-        printf("FAIL: %d descriptors open at the end, %d after the first cycle\n", at_end.descriptors,
-               after_first_cycle.descriptors);
-        ok = false;
-    }
-    if (ok)
-        printf("ok: memory grew by %ld kB, descriptors steady\n", growth);
-    return ok ? 0 : 1;
+    // The last frame's close request ends the program inside the game
+    // (exit from the frame), so the report is made there; reaching this
+    // line means the game quit on its own before that.
+    printf("FAIL: the game quit at frame %llu with code %d\n",
+           static_cast<unsigned long long>(headless_frame_count()), code);
+    return 1;
 }
