@@ -291,6 +291,10 @@ void play_tally()
                 draw_centred(line, 140);
             }
             if (idle_ticks == 30) {
+                // Nobody is at the keys while a demo plays: after one showing
+                // of the next stage's name, attract mode goes on by itself.
+                if (demo_mode == DemoMode::Playback)
+                    return;
                 idle_ticks = 0;
                 continue;
             }

@@ -111,6 +111,23 @@ TEST_F(StageLoop, EscapeDuringTheTallyPaysFiftyForTheRest)
     EXPECT_EQ(game.stage_time, 7);
 }
 
+TEST_F(StageLoop, PlaybackTallyGoesOnWithoutAPlayer)
+{
+    // Attract mode has nobody to press Space: the tally ends by itself once
+    // the next stage's name has shown.
+    ScratchDir dir;
+    write_bytes("demo.dmo", std::string("\x00\x01", 2) + std::string(400, '\0'));
+    demo_mode = DemoMode::Playback;
+    snprintf(demo_path, sizeof demo_path, "%s", "demo.dmo");
+    game.stage_time = 2;
+    uint64_t flips_before = headless_frame_count();
+    StageResult r = play(exit_at_start(), [](uint64_t, uint8_t*) {});
+    EXPECT_EQ(r, StageResult::StageCleared);
+    EXPECT_EQ(game.score, 80);
+    // 8 frames of counting, then 30 idle ticks of 4 frames.
+    EXPECT_EQ(headless_frame_count() - flips_before, 8u + 120u);
+}
+
 TEST_F(StageLoop, SpaceDuringTheCountDoesNothing)
 {
     game.stage_time = 3;
