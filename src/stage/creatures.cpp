@@ -37,20 +37,6 @@ inline void turn_round(Creature& r)
     r.frame = r.frame >= 20 ? r.frame - 20 : r.frame + 20;
 }
 
-template <typename Record>
-int first_at_or_after(const Record* list, int count, double low)
-{
-    int lo = 0, hi = count;
-    while (lo < hi) {
-        int mid = (lo + hi) / 2;
-        if (list[mid].x < low)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
-}
-
 void move_creature(Creature& r)
 {
     const StageWorld& w = stage_world;

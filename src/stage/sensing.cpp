@@ -41,21 +41,6 @@ TileClass combine(const TileClass* c, int n, bool exit_counts)
     return TileClass::Empty;
 }
 
-// Lists filled by the marker scans run in increasing x, so only a window of
-// them can be near the heroine. Returns the first index with x >= low.
-template <typename Record>
-int first_at_or_after(const Record* list, int count, double low)
-{
-    int lo = 0, hi = count;
-    while (lo < hi) {
-        int mid = (lo + hi) / 2;
-        if (list[mid].x < low)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
-}
 
 }  // namespace
 

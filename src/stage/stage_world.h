@@ -126,6 +126,22 @@ inline uint8_t map_cell(int column, int row)
     return stage_world.stage_map[MapOffset + index];
 }
 
+// Lists filled by the marker scans run in increasing x, so only a window of
+// them can be near a given x. Returns the first index with x >= low.
+template <typename Record>
+int first_at_or_after(const Record* list, int count, double low)
+{
+    int lo = 0, hi = count;
+    while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        if (list[mid].x < low)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
 // The run-time library's generator: state 1 at program start, never
 // reseeded.
 extern uint32_t game_random_state;
