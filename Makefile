@@ -4,7 +4,7 @@ JOBS    ?= $(shell nproc)
 CONFIG  ?= RelWithDebInfo
 GAMEDIR := $(BUILD)/game
 
-.PHONY: all bootstrap configure build play test bench clean
+.PHONY: all bootstrap configure build play test test-asan test-tsan bench fuzz soak clean
 
 all: build
 
@@ -27,6 +27,63 @@ test: build
 
 bench: build
 	$(BUILD)/bench/zerla-bench
+
+# The whole test suite with AddressSanitizer and UndefinedBehaviorSanitizer,
+# in a build tree of its own.
+ASAN_BUILD ?= build-asan
+
+test-asan:
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZERLA_SANITIZE=ON
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	    ctest --output-on-failure -j $(JOBS)
+
+# The SID player's timer thread and the main thread under ThreadSanitizer,
+# with sub-tune changes; any report fails the run.
+TSAN_BUILD ?= build-tsan
+SHARED_TESTDATA ?= $(abspath ../shared/testdata)
+TSAN_TUNE ?= $(SHARED_TESTDATA)/sid/nepzenek.sid
+
+test-tsan:
+	CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
+	    -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target zerla-sid-threads
+	TSAN_OPTIONS=halt_on_error=1:exitcode=66 $(TSAN_BUILD)/tests/robustness/zerla-sid-threads $(TSAN_TUNE) 5
+
+# Attract mode for SOAK_FRAMES frames in turbo: resident memory and open
+# descriptors must stay flat.
+SOAK_FRAMES ?= 300000
+
+soak: build
+	$(BUILD)/tests/robustness/zerla-soak $(GAMEDIR) $(SOAK_FRAMES)
+
+# Every fuzz target for FUZZ_SECONDS seconds (or those in FUZZ_TARGETS).
+# Inputs: the committed seeds of fuzz/corpus/<name>/, the regression cases of
+# fuzz/regressions/<name>/, seeds made from the game's content (fuzz-seeds,
+# from $(GAMEDIR) when it is built) and for the SID loader the shared test
+# tunes. What a run finds new is kept in build-fuzz/corpus/<name>/, a crash
+# as build-fuzz/crash-*.
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?= archive tga stage demo settings highscore sid cpu
+
+fuzz:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZERLA_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target zerla-fuzzers
+	$(FUZZ_BUILD)/fuzz/fuzz-seeds $(FUZZ_BUILD)/seeds $(GAMEDIR) $(SHARED_TESTDATA)/sid
+	@status=0; root=$(abspath .); fb=$(abspath $(FUZZ_BUILD)); for name in $(FUZZ_TARGETS); do \
+	    extra=; if [ $$name = sid ]; then extra=$(SHARED_TESTDATA)/sid; fi; \
+	    mkdir -p $(FUZZ_BUILD)/corpus/$$name $(FUZZ_BUILD)/seeds/$$name fuzz/corpus/$$name fuzz/regressions/$$name; \
+	    echo "== $$name: $(FUZZ_SECONDS) s"; \
+	    if ! $$fb/fuzz/fuzz_$$name -max_total_time=$(FUZZ_SECONDS) -timeout=20 -print_final_stats=1 \
+	        -artifact_prefix=$$fb/$$name- \
+	        $$fb/corpus/$$name $$root/fuzz/corpus/$$name $$root/fuzz/regressions/$$name $$fb/seeds/$$name $$extra \
+	        > $(FUZZ_BUILD)/$$name.log 2>&1; then \
+	        echo "!! $$name: a finding, see $(FUZZ_BUILD)/$$name.log"; status=1; \
+	    fi; \
+	    grep -E "stat::number_of_executed_units|stat::new_units_added|^SUMMARY|Test unit written" $(FUZZ_BUILD)/$$name.log || true; \
+	done; exit $$status
 
 clean:
 	rm -rf $(BUILD)

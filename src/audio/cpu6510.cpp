@@ -103,12 +103,15 @@ constexpr OpcodeTables Tables = make_tables();
 
 uint64_t instructions = 0;
 
+// The interpreter's helpers must fold into each opcode's code, or the
+// registers they share would live in memory.
+#define ZERLA_INLINE __attribute__((always_inline))
+
 void sid_peek_warning() { fputs("WARNING: SID-PEEK!\n", stdout); }
 
-inline uint8_t read(uint16_t address)
+// The parts of the map above the plain ram below $A000.
+uint8_t read_high(uint16_t address)
 {
-    if (address < 0xA000)
-        return cpu.ram[address];
     if (address < 0xC000)
         return cpu.bank_a000[address - 0xA000];
     if (address >= 0xE000)
@@ -120,20 +123,27 @@ inline uint8_t read(uint16_t address)
     return cpu.ram[address];
 }
 
+void write_high(uint16_t address, uint8_t value)
+{
+    if (address < 0xC000)
+        cpu.bank_a000[address - 0xA000] = value;
+    else if (address >= 0xE000)
+        cpu.bank_e000[address - 0xE000] = value;
+    else if (address < 0xD000)
+        cpu.ram[address] = value;
+    else if (address >= 0xD400 && address < 0xD800)
+        sid_write(address & 0x1F, value);
+    // $D000-$D3FF and $D800-$DFFF: no read ever sees it.
+}
+
+inline uint8_t read(uint16_t address) { return address < 0xA000 ? cpu.ram[address] : read_high(address); }
+
 inline void write(uint16_t address, uint8_t value)
 {
-    if (address < 0xA000) {
+    if (address < 0xA000)
         cpu.ram[address] = value;
-    } else if (address < 0xC000) {
-        cpu.bank_a000[address - 0xA000] = value;
-    } else if (address >= 0xE000) {
-        cpu.bank_e000[address - 0xE000] = value;
-    } else if (address < 0xD000) {
-        cpu.ram[address] = value;
-    } else if (address >= 0xD400 && address < 0xD800) {
-        sid_write(address & 0x1F, value);
-    }
-    // $D000-$D3FF and $D800-$DFFF: no read ever sees it.
+    else
+        write_high(address, value);
 }
 
 // The stack stops at the ends of page 1 instead of wrapping.
@@ -144,214 +154,254 @@ inline void push(uint8_t value)
         cpu.sp--;
 }
 
-inline uint8_t pull()
+// Runs instructions until PC reaches 0 (or, with single, exactly one).
+// The registers live in locals for the run so the compiler can keep them
+// in machine registers; they go back into cpu at the end. Returns the
+// number of instructions executed; stops after limit.
+template <bool Single>
+uint64_t execute(uint64_t limit)
 {
-    if (cpu.sp != 0xFF)
-        cpu.sp++;
-    return read(static_cast<uint16_t>(0x0100 + cpu.sp));
-}
+    uint8_t* const ram = cpu.ram;
+    uint8_t a = cpu.a;
+    uint8_t x = cpu.x;
+    uint8_t y = cpu.y;
+    uint8_t sp = cpu.sp;
+    uint8_t p = cpu.p;
+    uint16_t pc = cpu.pc;
+    uint64_t count = 0;
 
-inline uint8_t fetch() { return read(cpu.pc++); }
+    auto rd = [&](uint16_t address) ZERLA_INLINE -> uint8_t { return address < 0xA000 ? ram[address] : read_high(address); };
+    auto wr = [&](uint16_t address, uint8_t value) ZERLA_INLINE {
+        if (address < 0xA000)
+            ram[address] = value;
+        else
+            write_high(address, value);
+    };
+    auto push_byte = [&](uint8_t value) ZERLA_INLINE {
+        ram[0x0100 + sp] = value;
+        if (sp != 0)
+            sp--;
+    };
+    auto pull_byte = [&]() ZERLA_INLINE -> uint8_t {
+        if (sp != 0xFF)
+            sp++;
+        return ram[0x0100 + sp];
+    };
+    auto fetch = [&]() ZERLA_INLINE -> uint8_t { return rd(pc++); };
+    auto fetch_word = [&]() ZERLA_INLINE -> uint16_t {
+        uint8_t lo = fetch();
+        uint8_t hi = fetch();
+        return static_cast<uint16_t>(lo | hi << 8);
+    };
+    auto nz = [&](uint8_t v) ZERLA_INLINE {
+        p = static_cast<uint8_t>((p & ~(FlagN | FlagZ)) | (v & FlagN) | (v == 0 ? FlagZ : 0));
+    };
+    auto flag = [&](uint8_t f, bool on) ZERLA_INLINE { p = static_cast<uint8_t>(on ? p | f : p & ~f); };
+    auto ea = [&](Mode mode) ZERLA_INLINE -> uint16_t {
+        switch (mode) {
+        case Immediate: return pc++;
+        case ZeroPage: return fetch();
+        case ZeroPageX: return static_cast<uint8_t>(fetch() + x);
+        case ZeroPageY: return static_cast<uint8_t>(fetch() + y);
+        case Absolute: return fetch_word();
+        case AbsoluteX: return static_cast<uint16_t>(fetch_word() + x);
+        case AbsoluteY: return static_cast<uint16_t>(fetch_word() + y);
+        case IndirectX: {
+            uint8_t z = static_cast<uint8_t>(fetch() + x);
+            return static_cast<uint16_t>(ram[z] | ram[static_cast<uint8_t>(z + 1)] << 8);
+        }
+        case IndirectY: {
+            uint8_t z = fetch();
+            uint16_t base = static_cast<uint16_t>(ram[z] | ram[static_cast<uint8_t>(z + 1)] << 8);
+            return static_cast<uint16_t>(base + y);
+        }
+        case Indirect: {
+            // No page-wrap quirk: the high byte comes from w + 1 even when
+            // w ends in $FF.
+            uint16_t w = fetch_word();
+            return static_cast<uint16_t>(rd(w) | rd(static_cast<uint16_t>(w + 1)) << 8);
+        }
+        default: return 0;
+        }
+    };
+    auto add = [&](uint8_t m) ZERLA_INLINE {
+        unsigned t = a + m + (p & FlagC);
+        flag(FlagV, (~(a ^ m) & (a ^ t) & 0x80) != 0);
+        flag(FlagC, t > 0xFF);
+        a = static_cast<uint8_t>(t);
+        nz(a);
+    };
+    auto compare = [&](uint8_t reg, uint8_t m) ZERLA_INLINE {
+        flag(FlagC, reg >= m);
+        nz(static_cast<uint8_t>(reg - m));
+    };
+    auto branch = [&](bool taken) ZERLA_INLINE {
+        int8_t offset = static_cast<int8_t>(fetch());
+        if (taken)
+            pc = static_cast<uint16_t>(pc + offset);
+    };
+    // Read-modify-write on memory, or on A in accumulator mode.
+    auto modify = [&](Mode mode, auto f) ZERLA_INLINE {
+        if (mode == Accumulator) {
+            a = f(a);
+            nz(a);
+            return;
+        }
+        uint16_t address = ea(mode);
+        uint8_t v = f(rd(address));
+        wr(address, v);
+        nz(v);
+    };
 
-inline uint16_t fetch_word()
-{
-    uint8_t lo = fetch();
-    uint8_t hi = fetch();
-    return static_cast<uint16_t>(lo | hi << 8);
-}
+    // Each opcode gets its own copy of the operation with its addressing
+    // mode folded in from the two tables: one dispatch per instruction.
+    auto run = [&]<int Opcode>() ZERLA_INLINE {
+        constexpr Op op = Tables.operation[Opcode];
+        constexpr Mode mode = Tables.mode[Opcode];
+        switch (op) {
+        case None: break;
+        case LDA: a = rd(ea(mode)); nz(a); break;
+        case LDX: x = rd(ea(mode)); nz(x); break;
+        case LDY: y = rd(ea(mode)); nz(y); break;
+        case STA: wr(ea(mode), a); break;
+        case STX: wr(ea(mode), x); break;
+        case STY: wr(ea(mode), y); break;
+        case TAX: x = a; nz(x); break;
+        case TAY: y = a; nz(y); break;
+        case TXA: a = x; nz(a); break;
+        case TYA: a = y; nz(a); break;
+        case TSX: x = sp; nz(x); break;
+        case TXS: sp = x; break;
+        case AND: a &= rd(ea(mode)); nz(a); break;
+        case ORA: a |= rd(ea(mode)); nz(a); break;
+        case EOR: a ^= rd(ea(mode)); nz(a); break;
+        case ADC: add(rd(ea(mode))); break;
+        case SBC: add(static_cast<uint8_t>(rd(ea(mode)) ^ 0xFF)); break;
+        case CMP: compare(a, rd(ea(mode))); break;
+        case CPX: compare(x, rd(ea(mode))); break;
+        case CPY: compare(y, rd(ea(mode))); break;
+        case BIT: {
+            uint8_t m = rd(ea(mode));
+            p = static_cast<uint8_t>((p & ~(FlagN | FlagV | FlagZ)) | (m & (FlagN | FlagV)) | ((a & m) == 0 ? FlagZ : 0));
+            break;
+        }
+        case ASL:
+            modify(mode, [&](uint8_t m) ZERLA_INLINE {
+                flag(FlagC, (m & 0x80) != 0);
+                return static_cast<uint8_t>(m << 1);
+            });
+            break;
+        case LSR:
+            modify(mode, [&](uint8_t m) ZERLA_INLINE {
+                flag(FlagC, (m & 0x01) != 0);
+                return static_cast<uint8_t>(m >> 1);
+            });
+            break;
+        case ROL:
+            modify(mode, [&](uint8_t m) ZERLA_INLINE {
+                uint8_t r = static_cast<uint8_t>(m << 1 | (p & FlagC));
+                flag(FlagC, (m & 0x80) != 0);
+                return r;
+            });
+            break;
+        case ROR:
+            modify(mode, [&](uint8_t m) ZERLA_INLINE {
+                uint8_t r = static_cast<uint8_t>(m >> 1 | (p & FlagC) << 7);
+                flag(FlagC, (m & 0x01) != 0);
+                return r;
+            });
+            break;
+        case INC: modify(mode, [](uint8_t m) { return static_cast<uint8_t>(m + 1); }); break;
+        case DEC: modify(mode, [](uint8_t m) { return static_cast<uint8_t>(m - 1); }); break;
+        case INX: x++; nz(x); break;
+        case INY: y++; nz(y); break;
+        case DEX: x--; nz(x); break;
+        case DEY: y--; nz(y); break;
+        case BCC: branch((p & FlagC) == 0); break;
+        case BCS: branch((p & FlagC) != 0); break;
+        case BNE: branch((p & FlagZ) == 0); break;
+        case BEQ: branch((p & FlagZ) != 0); break;
+        case BPL: branch((p & FlagN) == 0); break;
+        case BMI: branch((p & FlagN) != 0); break;
+        case BVC: branch((p & FlagV) == 0); break;
+        case BVS: branch((p & FlagV) != 0); break;
+        case JMP: pc = ea(mode); break;
+        case JSR: {
+            uint16_t target = fetch_word();
+            // Return address = the JSR's own address + 3, low byte first.
+            push_byte(static_cast<uint8_t>(pc));
+            push_byte(static_cast<uint8_t>(pc >> 8));
+            pc = target;
+            break;
+        }
+        case RTS: {
+            uint8_t hi = pull_byte();
+            uint8_t lo = pull_byte();
+            pc = static_cast<uint16_t>(lo | hi << 8);
+            break;
+        }
+        case BRK: {
+            // PC has passed the opcode: this pushes BRK's address + 1.
+            push_byte(static_cast<uint8_t>(pc));
+            push_byte(static_cast<uint8_t>(pc >> 8));
+            push_byte(p);
+            p |= FlagB;
+            pc = static_cast<uint16_t>(rd(0xFFFE) | rd(0xFFFF) << 8);
+            break;
+        }
+        case RTI: {
+            p = pull_byte();
+            uint8_t hi = pull_byte();
+            uint8_t lo = pull_byte();
+            pc = static_cast<uint16_t>(lo | hi << 8);
+            break;
+        }
+        case PHA: push_byte(a); break;
+        case PHP: push_byte(p); break;
+        case PLA: a = pull_byte(); nz(a); break;
+        case PLP: p = pull_byte(); break;
+        case CLC: p &= ~FlagC; break;
+        case CLD: p &= ~FlagD; break;
+        case CLI: p &= ~FlagI; break;
+        case CLV: p &= ~FlagV; break;
+        case SEC: p |= FlagC; break;
+        case SED: p |= FlagD; break;
+        case SEI: p |= FlagI; break;
+        case NOP: break;
+        }
+    };
 
-inline void set_nz(uint8_t v)
-{
-    cpu.p = static_cast<uint8_t>((cpu.p & ~(FlagN | FlagZ)) | (v & FlagN) | (v == 0 ? FlagZ : 0));
-}
+    for (;;) {
+        if (!Single && (pc == 0 || count == limit))
+            break;
+        count++;
+        switch (fetch()) {
+#define ZERLA_OP1(n) \
+    case (n): run.template operator()<(n)>(); break;
+#define ZERLA_OP4(n) ZERLA_OP1(n) ZERLA_OP1((n) + 1) ZERLA_OP1((n) + 2) ZERLA_OP1((n) + 3)
+#define ZERLA_OP16(n) ZERLA_OP4(n) ZERLA_OP4((n) + 4) ZERLA_OP4((n) + 8) ZERLA_OP4((n) + 12)
+#define ZERLA_OP64(n) ZERLA_OP16(n) ZERLA_OP16((n) + 16) ZERLA_OP16((n) + 32) ZERLA_OP16((n) + 48)
+            ZERLA_OP64(0x00)
+            ZERLA_OP64(0x40)
+            ZERLA_OP64(0x80)
+            ZERLA_OP64(0xC0)
+#undef ZERLA_OP64
+#undef ZERLA_OP16
+#undef ZERLA_OP4
+#undef ZERLA_OP1
+        }
+        if (Single)
+            break;
+    }
 
-inline void set_flag(uint8_t flag, bool on) { cpu.p = static_cast<uint8_t>(on ? cpu.p | flag : cpu.p & ~flag); }
-
-// Effective address for the modes that have one.
-inline uint16_t effective_address(Mode mode)
-{
-    switch (mode) {
-    case Immediate: return cpu.pc++;
-    case ZeroPage: return fetch();
-    case ZeroPageX: return static_cast<uint8_t>(fetch() + cpu.x);
-    case ZeroPageY: return static_cast<uint8_t>(fetch() + cpu.y);
-    case Absolute: return fetch_word();
-    case AbsoluteX: return static_cast<uint16_t>(fetch_word() + cpu.x);
-    case AbsoluteY: return static_cast<uint16_t>(fetch_word() + cpu.y);
-    case IndirectX: {
-        uint8_t p = static_cast<uint8_t>(fetch() + cpu.x);
-        return static_cast<uint16_t>(read(p) | read(static_cast<uint8_t>(p + 1)) << 8);
-    }
-    case IndirectY: {
-        uint8_t n = fetch();
-        uint16_t base = static_cast<uint16_t>(read(n) | read(static_cast<uint8_t>(n + 1)) << 8);
-        return static_cast<uint16_t>(base + cpu.y);
-    }
-    case Indirect: {
-        // No page-wrap quirk: the high byte comes from w + 1 even when w
-        // ends in $FF.
-        uint16_t w = fetch_word();
-        return static_cast<uint16_t>(read(w) | read(static_cast<uint16_t>(w + 1)) << 8);
-    }
-    default: return 0;
-    }
-}
-
-inline void add(uint8_t m)
-{
-    unsigned t = cpu.a + m + (cpu.p & FlagC);
-    set_flag(FlagV, (~(cpu.a ^ m) & (cpu.a ^ t) & 0x80) != 0);
-    set_flag(FlagC, t > 0xFF);
-    cpu.a = static_cast<uint8_t>(t);
-    set_nz(cpu.a);
-}
-
-inline void compare(uint8_t reg, uint8_t m)
-{
-    set_flag(FlagC, reg >= m);
-    set_nz(static_cast<uint8_t>(reg - m));
-}
-
-inline void branch(bool taken)
-{
-    int8_t offset = static_cast<int8_t>(fetch());
-    if (taken)
-        cpu.pc = static_cast<uint16_t>(cpu.pc + offset);
-}
-
-// Read-modify-write on memory or on A.
-template <typename F>
-inline void modify(Mode mode, F f)
-{
-    if (mode == Accumulator) {
-        cpu.a = f(cpu.a);
-        set_nz(cpu.a);
-        return;
-    }
-    uint16_t ea = effective_address(mode);
-    uint8_t v = f(read(ea));
-    write(ea, v);
-    set_nz(v);
-}
-
-inline void step()
-{
-    instructions++;
-    uint8_t opcode = fetch();
-    Op op = Tables.operation[opcode];
-    Mode mode = Tables.mode[opcode];
-    switch (op) {
-    case None: break;
-    case LDA: cpu.a = read(effective_address(mode)); set_nz(cpu.a); break;
-    case LDX: cpu.x = read(effective_address(mode)); set_nz(cpu.x); break;
-    case LDY: cpu.y = read(effective_address(mode)); set_nz(cpu.y); break;
-    case STA: write(effective_address(mode), cpu.a); break;
-    case STX: write(effective_address(mode), cpu.x); break;
-    case STY: write(effective_address(mode), cpu.y); break;
-    case TAX: cpu.x = cpu.a; set_nz(cpu.x); break;
-    case TAY: cpu.y = cpu.a; set_nz(cpu.y); break;
-    case TXA: cpu.a = cpu.x; set_nz(cpu.a); break;
-    case TYA: cpu.a = cpu.y; set_nz(cpu.a); break;
-    case TSX: cpu.x = cpu.sp; set_nz(cpu.x); break;
-    case TXS: cpu.sp = cpu.x; break;
-    case AND: cpu.a &= read(effective_address(mode)); set_nz(cpu.a); break;
-    case ORA: cpu.a |= read(effective_address(mode)); set_nz(cpu.a); break;
-    case EOR: cpu.a ^= read(effective_address(mode)); set_nz(cpu.a); break;
-    case ADC: add(read(effective_address(mode))); break;
-    case SBC: add(static_cast<uint8_t>(read(effective_address(mode)) ^ 0xFF)); break;
-    case CMP: compare(cpu.a, read(effective_address(mode))); break;
-    case CPX: compare(cpu.x, read(effective_address(mode))); break;
-    case CPY: compare(cpu.y, read(effective_address(mode))); break;
-    case BIT: {
-        uint8_t m = read(effective_address(mode));
-        cpu.p = static_cast<uint8_t>((cpu.p & ~(FlagN | FlagV | FlagZ)) | (m & (FlagN | FlagV)) |
-                                     ((cpu.a & m) == 0 ? FlagZ : 0));
-        break;
-    }
-    case ASL:
-        modify(mode, [](uint8_t m) {
-            set_flag(FlagC, (m & 0x80) != 0);
-            return static_cast<uint8_t>(m << 1);
-        });
-        break;
-    case LSR:
-        modify(mode, [](uint8_t m) {
-            set_flag(FlagC, (m & 0x01) != 0);
-            return static_cast<uint8_t>(m >> 1);
-        });
-        break;
-    case ROL:
-        modify(mode, [](uint8_t m) {
-            uint8_t r = static_cast<uint8_t>(m << 1 | (cpu.p & FlagC));
-            set_flag(FlagC, (m & 0x80) != 0);
-            return r;
-        });
-        break;
-    case ROR:
-        modify(mode, [](uint8_t m) {
-            uint8_t r = static_cast<uint8_t>(m >> 1 | (cpu.p & FlagC) << 7);
-            set_flag(FlagC, (m & 0x01) != 0);
-            return r;
-        });
-        break;
-    case INC: modify(mode, [](uint8_t m) { return static_cast<uint8_t>(m + 1); }); break;
-    case DEC: modify(mode, [](uint8_t m) { return static_cast<uint8_t>(m - 1); }); break;
-    case INX: cpu.x++; set_nz(cpu.x); break;
-    case INY: cpu.y++; set_nz(cpu.y); break;
-    case DEX: cpu.x--; set_nz(cpu.x); break;
-    case DEY: cpu.y--; set_nz(cpu.y); break;
-    case BCC: branch((cpu.p & FlagC) == 0); break;
-    case BCS: branch((cpu.p & FlagC) != 0); break;
-    case BNE: branch((cpu.p & FlagZ) == 0); break;
-    case BEQ: branch((cpu.p & FlagZ) != 0); break;
-    case BPL: branch((cpu.p & FlagN) == 0); break;
-    case BMI: branch((cpu.p & FlagN) != 0); break;
-    case BVC: branch((cpu.p & FlagV) == 0); break;
-    case BVS: branch((cpu.p & FlagV) != 0); break;
-    case JMP: cpu.pc = effective_address(mode); break;
-    case JSR: {
-        uint16_t target = fetch_word();
-        // Return address = the JSR's own address + 3, low byte pushed first.
-        push(static_cast<uint8_t>(cpu.pc));
-        push(static_cast<uint8_t>(cpu.pc >> 8));
-        cpu.pc = target;
-        break;
-    }
-    case RTS: {
-        uint8_t hi = pull();
-        uint8_t lo = pull();
-        cpu.pc = static_cast<uint16_t>(lo | hi << 8);
-        break;
-    }
-    case BRK: {
-        // PC has passed the opcode: push BRK's address + 1.
-        push(static_cast<uint8_t>(cpu.pc));
-        push(static_cast<uint8_t>(cpu.pc >> 8));
-        push(cpu.p);
-        cpu.p |= FlagB;
-        cpu.pc = static_cast<uint16_t>(read(0xFFFE) | read(0xFFFF) << 8);
-        break;
-    }
-    case RTI: {
-        cpu.p = pull();
-        uint8_t hi = pull();
-        uint8_t lo = pull();
-        cpu.pc = static_cast<uint16_t>(lo | hi << 8);
-        break;
-    }
-    case PHA: push(cpu.a); break;
-    case PHP: push(cpu.p); break;
-    case PLA: cpu.a = pull(); set_nz(cpu.a); break;
-    case PLP: cpu.p = pull(); break;
-    case CLC: cpu.p &= ~FlagC; break;
-    case CLD: cpu.p &= ~FlagD; break;
-    case CLI: cpu.p &= ~FlagI; break;
-    case CLV: cpu.p &= ~FlagV; break;
-    case SEC: cpu.p |= FlagC; break;
-    case SED: cpu.p |= FlagD; break;
-    case SEI: cpu.p |= FlagI; break;
-    case NOP: break;
-    }
+    cpu.a = a;
+    cpu.x = x;
+    cpu.y = y;
+    cpu.sp = sp;
+    cpu.p = p;
+    cpu.pc = pc;
+    instructions += count;
+    return count;
 }
 
 }  // namespace
@@ -373,7 +423,7 @@ void cpu_power_on()
     cpu_reset();
 }
 
-void cpu_step() { step(); }
+void cpu_step() { execute<true>(1); }
 
 bool cpu_call(uint16_t address, uint8_t a, uint8_t x, uint8_t y)
 {
@@ -385,15 +435,9 @@ bool cpu_call(uint16_t address, uint8_t a, uint8_t x, uint8_t y)
     cpu.pc = address;
     push(0);
     push(0);
-    uint64_t count = 0;
-    while (cpu.pc != 0) {
-        if (count == CpuCallLimit) {
-            fprintf(stderr, "6510: the routine at $%04X ran %llu instructions without returning; stopped\n",
-                    address, static_cast<unsigned long long>(CpuCallLimit));
-            return false;
-        }
-        step();
-        count++;
-    }
-    return true;
+    if (execute<false>(CpuCallLimit) < CpuCallLimit || cpu.pc == 0)
+        return true;
+    fprintf(stderr, "6510: the routine at $%04X ran %llu instructions without returning; stopped\n", address,
+            static_cast<unsigned long long>(CpuCallLimit));
+    return false;
 }

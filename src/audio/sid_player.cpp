@@ -150,6 +150,10 @@ void start_sid_player()
 {
     if (!settings.hardsid_output)
         return;
+    if (timer_handle) {
+        platform_timer_stop(timer_handle);
+        timer_handle = 0;
+    }
     halted = false;
     tune_loaded = false;
     sid_port_open(chosen);

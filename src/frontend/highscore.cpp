@@ -26,7 +26,9 @@ HighScoreTable high_scores;
 namespace {
 
 // The check value's constants; reading and writing share them.
-constexpr double CheckScoreMultiplier = 37.0;
+// Large enough that a single point more or less changes the value for any
+// score a game can reach.
+constexpr double CheckScoreMultiplier = 4099.0;
 constexpr double CheckScoreAddend = 1234.5;
 constexpr int32_t CheckLevelFactor = 7;
 
@@ -167,22 +169,12 @@ void default_high_scores()
     }
 }
 
-void read_high_scores()
+bool high_scores_from_bytes(const uint8_t* data, size_t size, HighScoreTable* table)
 {
-    FILE* f = open_game_file(HighScoreFileName, "rb");
-    if (!f) {
-        default_high_scores();
-        return;
-    }
     LineReader reader;
-    char chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0 && reader.data.size() < (1u << 20))
-        reader.data.insert(reader.data.end(), chunk, chunk + n);
-    fclose(f);
-
+    reader.data.assign(data, data + size);
     for (int i = 0; i < HighScoreRows; i++) {
-        HighScoreEntry& e = high_scores.entries[i];
+        HighScoreEntry& e = table->entries[i];
         std::string name = reader.next(254);
         if (!name.empty())
             name.pop_back();
@@ -192,8 +184,27 @@ void read_high_scores()
         e.level = number_from(reader.next(254));
         e.check = number_from(reader.next(254));
         if (check_value(e.name, e.score, e.level) != e.check)
-            fatal_error("Error: Highscore seems to be manipulated!\r\rPlease delete \"ZerlaRealms.hi\"");
+            return false;
     }
+    return true;
+}
+
+void read_high_scores()
+{
+    FILE* f = open_game_file(HighScoreFileName, "rb");
+    if (!f) {
+        default_high_scores();
+        return;
+    }
+    std::vector<uint8_t> data;
+    uint8_t chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0 && data.size() < (1u << 20))
+        data.insert(data.end(), chunk, chunk + n);
+    fclose(f);
+
+    if (!high_scores_from_bytes(data.data(), data.size(), &high_scores))
+        fatal_error("Error: Highscore seems to be manipulated!\r\rPlease delete \"ZerlaRealms.hi\"");
 }
 
 std::string high_score_file_text()

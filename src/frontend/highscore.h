@@ -1,6 +1,7 @@
 // highscore.h: the hall of fame and its file "ZerlaRealms.hi".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -32,6 +33,9 @@ std::string high_score_row(const HighScoreEntry& entry);
 void default_high_scores();
 // Reads the file; missing gives the defaults, a failed check is fatal.
 void read_high_scores();
+// The file's text into table, entry by entry; false at the first entry
+// whose check value fails (the entries before it are already replaced).
+bool high_scores_from_bytes(const uint8_t* data, size_t size, HighScoreTable* table);
 // The text of the file for the table as it stands (CR LF line ends).
 std::string high_score_file_text();
 // Writes the file through a temporary one; false when it cannot be written

@@ -3,7 +3,13 @@
 // same pixels, so tests and benchmarks call them directly.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "resources/world_graphics.h"
+#include "shell/display.h"
+
+extern int tile_page;
 
 void draw_tile_plain(int tile, int x, int y);
 void draw_tile_packed(int tile, int x, int y);
@@ -16,6 +22,14 @@ void copy_screen_plain(const uint16_t* pixels, int source_width);
 void copy_screen_packed(const uint16_t* pixels, int source_width);
 
 // Address of view pixel (x, y) in the BackBuffer.
-uint16_t* view_pixel(int x, int y);
+inline uint16_t* view_pixel(int x, int y)
+{
+    uint8_t* base = reinterpret_cast<uint8_t*>(back_buffer.pixels);
+    return reinterpret_cast<uint16_t*>(base + static_cast<ptrdiff_t>(y + ViewTop) * back_buffer.pitch) + x + ViewLeft;
+}
+
 // The first pixel of tile's 8x8 cell in the current tile page.
-const uint16_t* tile_cell(int tile);
+inline const uint16_t* tile_cell(int tile)
+{
+    return TileSheets[tile_page & 3] + (tile / 40) * 8 * 320 + (tile % 40) * 8;
+}

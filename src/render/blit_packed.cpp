@@ -19,7 +19,9 @@ constexpr int TileSheetWidth = 320;
 constexpr int PlayfieldTop = 30;
 constexpr int LayerWidth = 640;
 
-uint16_t* next_row(uint16_t* row) { return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(row) + back_buffer.pitch); }
+// The pitch is passed in from a local: stores through the pixel pointers
+// could otherwise make the compiler reload the global every row.
+inline uint16_t* next_row(uint16_t* row, ptrdiff_t pitch) { return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(row) + pitch); }
 
 // Eight pixels: where src equals key keep dst, else take src.
 inline __m128i keyed8(__m128i src, __m128i dst, __m128i key)
@@ -55,34 +57,48 @@ void draw_tile_packed(int tile, int x, int y)
         return;
     const uint16_t* src = tile_cell(tile);
     uint16_t* row = view_pixel(x, y + PlayfieldTop);
+    const ptrdiff_t pitch = back_buffer.pitch;
     __m128i key = _mm_set1_epi64x(static_cast<long long>(colour_key_quad));
-    for (int r = 0; r < 8; r++, src += TileSheetWidth, row = next_row(row)) {
-        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row), keyed8(s, d, key));
-    }
+    uint8_t* dst = reinterpret_cast<uint8_t*>(row);
+    // All eight rows written out: the whole tile is a handful of cycles.
+#define TILE_ROW(r)                                                                                       \
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + (r) * pitch),                                      \
+                     keyed8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + (r) * TileSheetWidth)), \
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + (r) * pitch)), key))
+    TILE_ROW(0);
+    TILE_ROW(1);
+    TILE_ROW(2);
+    TILE_ROW(3);
+    TILE_ROW(4);
+    TILE_ROW(5);
+    TILE_ROW(6);
+    TILE_ROW(7);
+#undef TILE_ROW
 }
 
 void draw_sprite_packed(const uint16_t* pixels, int x, int y, int width, int height)
 {
     uint16_t* row = view_pixel(x, y);
+    const ptrdiff_t pitch = back_buffer.pitch;
     __m128i zero = _mm_setzero_si128();
-    for (int r = 0; r < height; r++, pixels += width, row = next_row(row))
+    for (int r = 0; r < height; r++, pixels += width, row = next_row(row, pitch))
         keyed_row(pixels, row, width, zero);
 }
 
 void draw_layer_strip_packed(const uint16_t* pixels, int rows, int y)
 {
     uint16_t* row = view_pixel(0, y);
+    const ptrdiff_t pitch = back_buffer.pitch;
     __m128i zero = _mm_setzero_si128();
-    for (int r = 0; r < rows; r++, pixels += LayerWidth, row = next_row(row))
+    for (int r = 0; r < rows; r++, pixels += LayerWidth, row = next_row(row, pitch))
         keyed_row(pixels, row, 320, zero);
 }
 
 void copy_screen_packed(const uint16_t* pixels, int source_width)
 {
     uint16_t* row = view_pixel(0, 0);
-    for (int r = 0; r < 240; r++, pixels += source_width, row = next_row(row)) {
+    const ptrdiff_t pitch = back_buffer.pitch;
+    for (int r = 0; r < 240; r++, pixels += source_width, row = next_row(row, pitch)) {
         const __m128i* s = reinterpret_cast<const __m128i*>(pixels);
         __m128i* d = reinterpret_cast<__m128i*>(row);
         for (int k = 0; k < 40; k += 4) {  // 64 bytes a step

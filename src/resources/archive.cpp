@@ -134,10 +134,11 @@ uint32_t read_current_bounded(uint8_t* destination, size_t capacity)
     size_t wanted = std::min<size_t>(capacity, e.unpacked_size);
     std::vector<uint8_t> packed(e.packed_size);
     size_t got = 0;
-    if (fseek(archive.file, static_cast<long>(e.data_offset), SEEK_SET) == 0)
+    if (!packed.empty() && fseek(archive.file, static_cast<long>(e.data_offset), SEEK_SET) == 0)
         got = fread(packed.data(), 1, packed.size(), archive.file);
     size_t written = lzss_decode(packed.data(), got, destination, wanted);
-    memset(destination + written, 0, wanted - written);
+    if (written < wanted)
+        memset(destination + written, 0, wanted - written);
     return static_cast<uint32_t>(wanted);
 }
 
@@ -154,13 +155,69 @@ bool select_entry(int index)
 int archive_entry_count() { return static_cast<int>(archive.entries.size()); }
 const ArchiveEntry& archive_entry(int index) { return archive.entries[index]; }
 
+namespace {
+
+// One back-reference at output position out; the caller has checked that
+// two packed bytes were there. Returns the new output position.
+inline size_t copy_reference(unsigned i, unsigned j, uint8_t* destination, size_t out, size_t capacity)
+{
+    unsigned position = i | ((j & 0xF0u) << 4);
+    size_t length = (j & 0x0Fu) + LzssMinMatch;
+    size_t r = (LzssStart + out) & (LzssWindowSize - 1);
+    size_t distance = (r - position) & (LzssWindowSize - 1);
+    if (distance == 0)
+        distance = LzssWindowSize;
+    if (out >= distance && capacity - out >= LzssMaxMatch) {
+        uint8_t* d = destination + out;
+        const uint8_t* s = d - distance;
+        if (distance >= LzssMaxMatch)
+            memcpy(d, s, LzssMaxMatch);  // the bytes past length are rewritten later
+        else
+            for (size_t k = 0; k < length; k++)
+                d[k] = s[k];
+        return out + length;
+    }
+    for (size_t k = 0; k < length && out < capacity; k++, out++) {
+        if (out >= distance) {
+            destination[out] = destination[out - distance];
+        } else {
+            // Still the window's first contents.
+            ptrdiff_t v = static_cast<ptrdiff_t>(LzssStart + out) - static_cast<ptrdiff_t>(distance);
+            destination[out] = v >= 0 ? 0x20 : 0;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 // The ring window of the classic decoder is never materialised: the window
 // byte at a position is the output byte written (4096 - distance) steps
 // ago, or, before anything was written there, a space (positions 0..4077)
 // or zero (4078..4095, which well-formed data never read early).
 size_t lzss_decode(const uint8_t* packed, size_t packed_size, uint8_t* destination, size_t capacity)
 {
+    constexpr size_t GroupIn = 1 + 8 * 2, GroupOut = 8 * LzssMaxMatch;
     size_t in = 0, out = 0;
+    // Whole groups while they cannot run past either end.
+    while (packed_size - in >= GroupIn && capacity - out >= GroupOut + LzssMaxMatch) {
+        unsigned flags = packed[in++];
+        if (flags == 0xFF) {
+            memcpy(destination + out, packed + in, 8);
+            in += 8;
+            out += 8;
+            continue;
+        }
+        for (int k = 0; k < 8; k++, flags >>= 1) {
+            if (flags & 1) {
+                destination[out++] = packed[in++];
+            } else {
+                out = copy_reference(packed[in], packed[in + 1], destination, out, capacity);
+                in += 2;
+            }
+        }
+    }
+    // The rest item by item, testing for the end before each.
     unsigned flags = 0;
     while (in < packed_size && out < capacity) {
         flags >>= 1;
@@ -175,34 +232,8 @@ size_t lzss_decode(const uint8_t* packed, size_t packed_size, uint8_t* destinati
         }
         if (packed_size - in < 2)
             break;  // a reference cut off by the end of the data
-        unsigned i = packed[in], j = packed[in + 1];
+        out = copy_reference(packed[in], packed[in + 1], destination, out, capacity);
         in += 2;
-        unsigned position = i | ((j & 0xF0u) << 4);
-        size_t length = (j & 0x0Fu) + LzssMinMatch;
-        size_t r = (LzssStart + out) & (LzssWindowSize - 1);
-        size_t distance = (r - position) & (LzssWindowSize - 1);
-        if (distance == 0)
-            distance = LzssWindowSize;
-        if (out >= distance && capacity - out >= length) {
-            uint8_t* d = destination + out;
-            const uint8_t* s = d - distance;
-            if (distance >= length)
-                memcpy(d, s, length);
-            else
-                for (size_t k = 0; k < length; k++)
-                    d[k] = s[k];
-            out += length;
-            continue;
-        }
-        for (size_t k = 0; k < length && out < capacity; k++, out++) {
-            if (out >= distance) {
-                destination[out] = destination[out - distance];
-            } else {
-                // Still the window's first contents.
-                ptrdiff_t v = static_cast<ptrdiff_t>(LzssStart + out) - static_cast<ptrdiff_t>(distance);
-                destination[out] = v >= 0 ? 0x20 : 0;
-            }
-        }
     }
     return out;
 }

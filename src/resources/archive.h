@@ -47,7 +47,8 @@ const ArchiveEntry& archive_entry(int index);
 
 // The LZSS decoder on its own: decodes until the packed bytes run out or
 // the destination is full, never reading or writing past either, and
-// returns the number of bytes written.
+// returns the number of bytes decoded. Bytes between that count and the
+// capacity may have been scribbled on.
 size_t lzss_decode(const uint8_t* packed, size_t packed_size, uint8_t* destination, size_t capacity);
 
 // Window geometry shared by the decoder and the packer.

@@ -94,7 +94,17 @@ std::vector<uint8_t> lzss_encode(const uint8_t* data, size_t size, int chain_dep
         size_t limit = std::min<size_t>(LzssMaxMatch, n - v);
         if (limit >= LzssMinMatch) {
             size_t best = 0, best_d = 0;
-            int64_t s = head[hash3(&buf[v])];
+            // The match one position back, one byte on, is usually still the
+            // longest; when it reaches the limit the chain need not be walked.
+            if (i > 0 && best_length[i - 1] > LzssMinMatch) {
+                size_t d = best_distance[i - 1];
+                size_t len = best_length[i - 1] - 1;
+                while (len < limit && buf[v - d + len] == buf[v + len])
+                    len++;
+                best = len;
+                best_d = d;
+            }
+            int64_t s = best == limit ? -1 : head[hash3(&buf[v])];
             int depth = chain_depth;
             while (s >= 0 && depth-- > 0) {
                 size_t cand = static_cast<size_t>(s);

@@ -15,6 +15,39 @@ uint64_t colour_key_quad = 0;
 
 namespace {
 constexpr size_t TgaHeaderSize = 18;
+// The unpacked file, kept between loads: a world set loads 45 pictures and
+// a fresh buffer each time costs more than the decoding.
+std::vector<uint8_t> unpacked;
+}
+
+uint16_t convert_tga_word(uint16_t v, const PixelFormat& f)
+{
+    unsigned red = v >> 10;  // the attribute bit comes along as a sixth bit
+    unsigned green = (v >> 5) & 31;
+    unsigned blue = v & 31;
+    return static_cast<uint16_t>(((green * f.green_scale) << f.green_shift) + ((blue * f.blue_scale) << f.blue_shift) +
+                                 ((red * f.red_scale) << f.red_shift));
+}
+
+void convert_tga_words(const uint8_t* words, size_t count, uint16_t* destination, const PixelFormat& f)
+{
+    bool is_565 = f.red_shift == 11 && f.green_shift == 5 && f.blue_shift == 0 && f.red_scale == 1 &&
+                  f.green_scale == 2 && f.blue_scale == 1;
+    bool is_555 = f.red_shift == 10 && f.green_shift == 5 && f.blue_shift == 0 && f.red_scale == 1 &&
+                  f.green_scale == 1 && f.blue_scale == 1;
+    if (is_565) {
+        // Red and green one bit up; the attribute bit falls off the top.
+        for (size_t i = 0; i < count; i++) {
+            unsigned v = words[2 * i] | words[2 * i + 1] << 8;
+            destination[i] = static_cast<uint16_t>(((v << 1) & 0xFFC0) | (v & 0x1F));
+        }
+    } else if (is_555) {
+        for (size_t i = 0; i < count; i++)  // the file's own layout
+            destination[i] = static_cast<uint16_t>(words[2 * i] | words[2 * i + 1] << 8);
+    } else {
+        for (size_t i = 0; i < count; i++)
+            destination[i] = convert_tga_word(static_cast<uint16_t>(words[2 * i] | words[2 * i + 1] << 8), f);
+    }
 }
 
 void load_tga_image(const char* name, int pixel_count, uint16_t* destination)
@@ -33,27 +66,23 @@ void load_tga_image(const char* name, int pixel_count, uint16_t* destination)
     size_t count = pixel_count > 0 ? static_cast<size_t>(pixel_count) : 0;
     // Only what the conversion uses is unpacked: a damaged entry cannot make
     // us allocate its claimed size.
-    std::vector<uint8_t> data(std::min<size_t>(unpacked_size(), TgaHeaderSize + 2 * count));
-    read_current_bounded(data.data(), data.size());
-    size_t present = data.size() > TgaHeaderSize ? (data.size() - TgaHeaderSize) / 2 : 0;
+    size_t size = std::min<size_t>(unpacked_size(), TgaHeaderSize + 2 * count);
+    if (unpacked.size() < size)
+        unpacked.resize(size);
+    read_current_bounded(unpacked.data(), size);
+    size_t present = size > TgaHeaderSize ? (size - TgaHeaderSize) / 2 : 0;
 
-    const uint8_t* p = data.data() + TgaHeaderSize;
-    for (size_t i = 0; i < count; i++) {
-        if (i >= present) {
-            destination[i] = 0;  // past the end of a short entry
-            continue;
-        }
-        unsigned v = p[2 * i] | p[2 * i + 1] << 8;
-        unsigned red = v >> 10;  // the attribute bit comes along as a sixth bit
-        unsigned green = (v >> 5) & 31;
-        unsigned blue = v & 31;
-        uint16_t pixel = static_cast<uint16_t>(((green * f.green_scale) << f.green_shift) +
-                                               ((blue * f.blue_scale) << f.blue_shift) +
-                                               ((red * f.red_scale) << f.red_shift));
-        destination[i] = pixel;
-        if (colour_key == 0 && pixel != 0) {
-            colour_key = pixel;
-            colour_key_quad = pixel * 0x0001000100010001ull;
+    size_t converted = std::min(count, present);
+    if (converted > 0)
+        convert_tga_words(unpacked.data() + TgaHeaderSize, converted, destination, f);
+    for (size_t i = converted; i < count; i++)
+        destination[i] = 0;  // past the end of a short entry
+
+    // The first non-black pixel ever loaded becomes the transparent colour.
+    for (size_t i = 0; colour_key == 0 && i < converted; i++) {
+        if (destination[i] != 0) {
+            colour_key = destination[i];
+            colour_key_quad = colour_key * 0x0001000100010001ull;
         }
     }
 }

@@ -136,6 +136,8 @@ void sense_surroundings()
     // it is not ordered by x as a whole.
     for (int i = 0; i < w.bonus_block_count; i++) {
         const BonusBlock& b = w.bonus_blocks[i];
+        if (b.x < near_low || b.x > near_high)
+            continue;
         double d = b.x - scroll;
         double by = b.y;
         if (xs >= d - 18 && xs <= d + 18 && by >= y + 20 && by <= y + 24)

@@ -135,9 +135,16 @@ int32_t game_random();
 // reads as 0).
 void load_stage(const uint8_t* data, int length);
 
-// Clears stage_world and copies a map in, for loaders of their own (the
-// title screen): no objects, no marker scans.
+// For loaders of their own (the title screen): set_stage_map copies the map
+// in (the rest reads as 0), empties every list and idles the pop diamonds;
+// scan_markers then makes one full pass for one marker kind, exactly as
+// load_stage does. The Diamond, BonusBlock, Brick and CrumbleFloor passes
+// start their list afresh; UsedBlock and ItemBlock append to the block
+// list. Lists come out ordered by x (the scans run column by column), which
+// the collision tests rely on.
+enum class MarkerKind { Diamond, BonusBlock, UsedBlock, ItemBlock, Brick, CrumbleFloor };
 void set_stage_map(const uint8_t* data, int length);
+void scan_markers(MarkerKind kind);
 
 // The title screen's loader: the map, then diamond, bonus block, brick and
 // crumbling floor markers only; no creatures, no random draws.

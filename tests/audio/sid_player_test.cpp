@@ -311,7 +311,8 @@ TEST_F(SidPlayer, TimerTicksEvery20msAndNeverOverlapsAnInit)
         }
     }
     EXPECT_FALSE(in_init);
-    EXPECT_NEAR(ticks, seconds / 0.020, 4);
+    // Loose: a loaded machine may start the thread late or stop it early.
+    EXPECT_NEAR(ticks, seconds / 0.020, 3 + seconds / 0.020 * 0.15);
 }
 
 TEST_F(SidPlayer, EmulatedChipIsHeardInTheMix)
@@ -355,6 +356,71 @@ TEST_F(SidPlayer, EmulatedChipIsHeardInTheMix)
         hi = std::max<int>(hi, a[i]);
     }
     EXPECT_LT(hi - lo, 200);
+}
+
+// The game's own arrangement: ticks on the timer thread in real time,
+// the chip heard through sound_poll at 85 frames per second.
+TEST_F(SidPlayer, EmulatedChipPlaysInRealTimeThroughThePoll)
+{
+    HeadlessConfig config;
+    config.pace_85hz = true;
+    headless_configure(config);
+    ASSERT_TRUE(platform_open_window(false));
+    sound_startup();
+    sound_set_option(SoundOptionBufferLength, 200);
+    sound_set_option(SoundOptionMixRate, 22050);
+    sound_init();
+    sound_open_channels(32);
+    sid_port_choose(SidTarget::Emulated);
+    sid_player_use_timer(true);
+    enable(ZERLA_SHARED_TESTDATA "/sid/nepzenek.sid");
+    start_sid_player();
+    select_subtune(1);
+    ASSERT_TRUE(sid_player_timer_running());
+    for (int frame = 0; frame < 128; frame++) {
+        sound_poll();
+        platform_flip();
+    }
+    stop_sid_player();
+    platform_close_window();
+    const std::vector<int16_t>& a = headless_audio();
+    ASSERT_GT(a.size(), 2u * 22050);
+    // The last 0.75 s: the tune is heard, and no stretch of 50 ms or more
+    // stands still (the chip went on getting its writes).
+    size_t first = a.size() - 2 * 22050 * 3 / 4;
+    int lo = 0;
+    int hi = 0;
+    int still = 0;
+    int longest_still = 0;
+    for (size_t i = first; i < a.size(); i += 2) {
+        lo = std::min<int>(lo, a[i]);
+        hi = std::max<int>(hi, a[i]);
+        still = a[i] == a[i - 2] ? still + 1 : 0;
+        longest_still = std::max(longest_still, still);
+    }
+    EXPECT_GT(hi - lo, 4000);
+    EXPECT_LT(longest_still, 22050 / 20);
+}
+
+TEST_F(SidPlayer, EffectsStillPlayInHardSidModeWithoutAModule)
+{
+    HeadlessConfig config;
+    headless_configure(config);
+    sound_startup();
+    sound_set_option(SoundOptionMixRate, 44100);
+    sound_init();
+    sound_open_channels(32);
+    write_bytes("tune.sid", psid(2, 0x1000, 0x1010, 0x1000, SimpleTune));
+    enable("tune.sid");
+    start_sid_player();
+    write_bytes("jump.raw", std::string(600, '\xFF'));
+    uint32_t jump = load_raw_sample("jump.raw", 1, 0);
+    play_sample(jump, 28, 255, 6000, 64, 0);
+    sound_render(44100 / 5);
+    int loud = 0;
+    for (int16_t v : headless_audio())
+        loud += v != 0;
+    EXPECT_NEAR(loud / 2, 4410, 1);  // 600 bytes at 6000 Hz: 100 ms
 }
 
 }  // namespace

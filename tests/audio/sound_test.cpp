@@ -2,8 +2,6 @@
 // cut-off on a shared channel, the per-frame queue, modules that loop.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -249,7 +247,7 @@ TEST_F(Sound, StartMusicWithAMissingModuleIsFatal)
 
 // Renders a module past its end and checks it went on from its restart
 // position instead of stopping. Rendering at a low rate keeps it quick.
-void expect_module_loops(const std::string& path, int restart_order)
+void expect_module_loops(const std::string& path, int restart_order, double shortest = 1.0)
 {
     SCOPED_TRACE(path);
     open_kit(11025);
@@ -257,7 +255,7 @@ void expect_module_loops(const std::string& path, int restart_order)
     ASSERT_NE(m, 0u);
     EXPECT_LT(sound_module_channels(m), 28) << "must stay clear of the effect channels";
     double duration = sound_module_duration(m);
-    ASSERT_GT(duration, 1.0);
+    ASSERT_GE(duration, shortest);
     uint32_t playback = play_module(m, 1);
     EXPECT_NE(playback, 0u);
     static int16_t buffer[2 * 11025];
@@ -317,19 +315,20 @@ TEST_F(Sound, ModulePlayedOnceEndsAndGoesQuiet)
 TEST_F(Sound, GameModulesLoadAndLoop)
 {
     // Whichever of the game's modules are built (the music's own tests make
-    // sure all eight are); each must loop from the restart position its
-    // header names.
+    // sure all eight are); each lasts a minute before it loops and loops
+    // from the restart position its header names.
     const char* names[] = {"TITLE.XM", "LEVEL1.XM", "ICE.XM", "CAVE.XM", "JAZZ.XM", "CAVE2.XM", "LAVA.XM", "ENDPART.XM"};
     int found = 0;
     for (const char* n : names) {
         std::string path = std::string(ZERLA_GAME_DIR "/Data/") + n;
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
+        if (!std::filesystem::exists(path))
             continue;
         found++;
-        unsigned char header[68] = {};
-        in.read(reinterpret_cast<char*>(header), sizeof header);
-        expect_module_loops(path, header[66] | header[67] << 8);
+        // The restart position, as the XM header stores it.
+        std::string head = read_bytes(path).substr(0, 68);
+        ASSERT_EQ(head.size(), 68u);
+        int restart = static_cast<uint8_t>(head[66]) | static_cast<uint8_t>(head[67]) << 8;
+        expect_module_loops(path, restart, 60.0);
     }
     if (found == 0)
         GTEST_SKIP() << "the game's modules are not built yet";

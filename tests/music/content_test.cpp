@@ -171,7 +171,9 @@ TEST_P(ModuleTest, LoopsFromItsRestartPosition)
 }
 
 INSTANTIATE_TEST_SUITE_P(Music, ModuleTest,
-                         testing::Values(ModuleCase{"TITLE.XM"}, ModuleCase{"LEVEL1.XM"}, ModuleCase{"ICE.XM"}),
+                         testing::Values(ModuleCase{"TITLE.XM"}, ModuleCase{"LEVEL1.XM"}, ModuleCase{"ICE.XM"},
+                                         ModuleCase{"CAVE.XM"}, ModuleCase{"JAZZ.XM"}, ModuleCase{"CAVE2.XM"},
+                                         ModuleCase{"LAVA.XM"}, ModuleCase{"ENDPART.XM"}),
                          [](const testing::TestParamInfo<ModuleCase>& info) {
                              std::string n = info.param.file;
                              return n.substr(0, n.find('.'));

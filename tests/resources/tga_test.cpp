@@ -162,3 +162,24 @@ TEST_F(TgaTest, MissingNameIsFatal)
     EXPECT_EXIT(load_tga_image("Gone.tga", 1, &out), ::testing::ExitedWithCode(0),
                 "Fatal error during installation:\r\nUnable to open Gone.tga!");
 }
+
+TEST(ConvertTgaWords, ShortCutsMatchTheGeneralFormula)
+{
+    const PixelFormat layouts[] = {
+        pixel_format_from_masks(0xF800, 0x07E0, 0x001F),  // 5-6-5
+        pixel_format_from_masks(0x7C00, 0x03E0, 0x001F),  // 5-5-5
+        pixel_format_from_masks(0x001F, 0x07E0, 0xF800),  // blue on top: the general path
+    };
+    std::vector<uint8_t> words(2 * 65536);
+    for (unsigned v = 0; v < 65536; v++) {
+        words[2 * v] = static_cast<uint8_t>(v);
+        words[2 * v + 1] = static_cast<uint8_t>(v >> 8);
+    }
+    std::vector<uint16_t> out(65536);
+    for (const PixelFormat& f : layouts) {
+        convert_tga_words(words.data(), 65536, out.data(), f);
+        for (unsigned v = 0; v < 65536; v++)
+            ASSERT_EQ(out[v], convert_tga_word(static_cast<uint16_t>(v), f)) << std::hex << v;
+    }
+    EXPECT_EQ(convert_tga_word(0x7C00, layouts[2]), 0x001F);  // red lands at the bottom there
+}

@@ -21,7 +21,7 @@ for i in $(seq 50); do [ -e /tmp/.X11-unix/X${display#:} ] && break; sleep 0.1; 
 # A private copy of the game directory, so no score or recording is touched.
 cp -r "$game_dir"/. "$work"/
 cd "$work" || exit 1
-DISPLAY=$display SDL_AUDIODRIVER=dummy ZERLA_WINDOWED=1 ZERLA_FPS_REPORT=1 ZERLA_NO_MESSAGE_BOX=1 \
+DISPLAY=$display SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software ZERLA_WINDOWED=1 ZERLA_FPS_REPORT=1 ZERLA_NO_MESSAGE_BOX=1 \
     ./ZerlaRealms083 2>stderr.txt &
 game=$!
 window=""

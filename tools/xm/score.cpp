@@ -183,7 +183,7 @@ bool instrument_setting(Reader& r, Instrument& inst, const std::string& where, c
                 return r.fail(where, "envelope ticks must rise");
             inst.env.points.push_back({static_cast<int>(n[0]), static_cast<int>(n[1])});
         }
-        if (inst.env.points.size() > 12 || inst.env.points.front().first != 0)
+        if (inst.env.points.empty() || inst.env.points.size() > 12 || inst.env.points.front().first != 0)
             return r.fail(where, "an envelope has 1 to 12 points and starts at tick 0");
     } else if (k == "envsus") {
         if (!to_int(v, inst.env.sustain))
@@ -509,6 +509,12 @@ bool read_pattern(Reader& r, const Statement& st, const std::vector<std::string>
         }
         const Part& part = it->second;
         int steps = static_cast<int>(part.steps.size());
+        // A part repeats to fill the pattern, so its length must divide the
+        // pattern's (which also catches a miscounted bar).
+        int part_rows = steps * part.step;
+        if (p.rows % part_rows != 0)
+            return r.fail(l.where, "part " + w[1] + " is " + std::to_string(part_rows) +
+                                       " rows, which does not fit the pattern's " + std::to_string(p.rows));
         for (int row = 0; row < p.rows; row += part.step) {
             const Step& step = part.steps[static_cast<size_t>((row / part.step) % steps)];
             int at = (row + delay) % p.rows;

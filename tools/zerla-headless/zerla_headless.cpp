@@ -91,13 +91,15 @@ void load_script(const char* path)
 KeyboardRead scripted_keys(uint64_t, uint8_t keys[256], void*)
 {
     uint64_t frame = headless_frame_count();
+    bool tapped = false;
     for (ScriptLine& s : script) {
         if (s.tap) {
-            if (!s.used && frame >= s.first) {
+            // One tap per read, so taps in a row stay apart.
+            if (!tapped && !s.used && frame >= s.first) {
                 s.used = true;
+                tapped = true;
                 for (int k : s.keys)
                     keys[k] = 0x80;
-                break;  // one tap per read, so taps in a row stay apart
             }
         } else if (frame >= s.first && frame <= s.last) {
             for (int k : s.keys)

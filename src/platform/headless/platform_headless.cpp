@@ -138,6 +138,8 @@ bool platform_open_window(bool)
     window_open = true;
     memset(back_picture, 0, sizeof back_picture);
     memset(front_picture, 0, sizeof front_picture);
+    // As on a desktop: a new top-most window makes the application active.
+    events.push_back({PlatformEventKind::ActiveChanged, true});
     return true;
 }
 

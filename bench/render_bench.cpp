@@ -1,0 +1,195 @@
+// Rendering: every blitter in its plain and packed forms, and a whole stage
+// picture (background, 41x25 keyed tiles, 60 sprites) against memcpy of one
+// 320x240 picture.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "render/blit.h"
+#include "render/blit_forms.h"
+#include "resources/tga.h"
+#include "resources/world_graphics.h"
+#include "shell/display.h"
+
+namespace {
+
+constexpr uint16_t Key = 0xF81F;
+constexpr size_t PictureBytes = 320 * 240 * 2;
+
+struct Scene {
+    std::vector<uint16_t> background = std::vector<uint16_t>(960 * 240);
+    std::vector<uint16_t> layer = std::vector<uint16_t>(640 * 42);
+    std::vector<uint16_t> sprite = std::vector<uint16_t>(24 * 24);
+    uint8_t map[25][41];
+    int sprite_x[60], sprite_y[60];
+};
+
+Scene& scene()
+{
+    static Scene s = [] {
+        Scene s;
+        std::mt19937 rng(5);
+        for (auto& v : s.background)
+            v = static_cast<uint16_t>(rng() | 1);
+        for (size_t i = 0; i < s.layer.size(); i++)
+            s.layer[i] = (i / 9) % 3 == 0 ? 0 : static_cast<uint16_t>(rng() | 1);
+        for (int r = 0; r < 24; r++)
+            for (int c = 0; c < 24; c++)
+                s.sprite[r * 24 + c] = (c - 12) * (c - 12) + (r - 12) * (r - 12) < 120 ? 0x1234 : 0;
+        for (int p = 0; p < 4; p++)
+            for (int i = 0; i < SheetPixels; i++)
+                TileSheets[p][i] = (i % 7) < 2 ? Key : static_cast<uint16_t>(rng() | 1);
+        // A stage-like map: mostly empty (tile 0) with ground and platforms.
+        for (int y = 0; y < 25; y++)
+            for (int x = 0; x < 41; x++)
+                s.map[y][x] = static_cast<uint8_t>(y >= 21 || (y % 6 == 0 && x % 9 < 5) ? 1 + rng() % 200 : 0);
+        for (int k = 0; k < 60; k++) {
+            s.sprite_x[k] = static_cast<int>(rng() % 320) - 12;
+            s.sprite_y[k] = static_cast<int>(rng() % 230);
+        }
+        colour_key = Key;
+        colour_key_quad = Key * 0x0001000100010001ull;
+        half_mask = 0x7BEF;
+        half_mask_pair = 0x7BEF7BEF;
+        return s;
+    }();
+    return s;
+}
+
+// Processor time of this thread: the machine is shared, wall time is not
+// a fair measure of either side of a ratio.
+double cpu_seconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+double memcpy_picture_seconds()
+{
+    static double best = [] {
+        std::vector<uint8_t> a(PictureBytes, 1), b(PictureBytes);
+        double t = 1e9;
+        for (int round = 0; round < 20; round++) {
+            double t0 = cpu_seconds();
+            for (int k = 0; k < 200; k++) {
+                memcpy(b.data(), a.data(), PictureBytes);
+                benchmark::DoNotOptimize(b.data());
+                benchmark::ClobberMemory();
+            }
+            t = std::min(t, (cpu_seconds() - t0) / 200);
+        }
+        return t;
+    }();
+    return best;
+}
+
+// Runs body per iteration and reports its cost in memcpy-pictures.
+template <typename Body>
+void run(benchmark::State& state, Body body)
+{
+    scene();
+    double t0 = cpu_seconds();
+    for (auto _ : state) {
+        body();
+        benchmark::DoNotOptimize(back_buffer.pixels);
+        benchmark::ClobberMemory();
+    }
+    double each = (cpu_seconds() - t0) / static_cast<double>(state.iterations());
+    state.counters["memcpy_pictures"] = each / memcpy_picture_seconds();
+}
+
+bool packed(benchmark::State& state) { return state.range(0) != 0; }
+
+void BM_MemcpyOnePicture(benchmark::State& state)
+{
+    std::vector<uint8_t> a(PictureBytes, 1), b(PictureBytes);
+    run(state, [&] { memcpy(b.data(), a.data(), PictureBytes); benchmark::DoNotOptimize(b.data()); });
+}
+BENCHMARK(BM_MemcpyOnePicture);
+
+// 41 x 25 tiles, every one drawn (tile 0 draws nothing, so none is 0 here).
+void BM_DrawTile1025(benchmark::State& state)
+{
+    auto draw = packed(state) ? draw_tile_packed : draw_tile_plain;
+    run(state, [&] {
+        for (int y = 0; y < 25; y++)
+            for (int x = 0; x < 41; x++)
+                draw(1 + (x + y) % 255, x * 8 - 7, y * 8);
+    });
+}
+BENCHMARK(BM_DrawTile1025)->Arg(0)->Arg(1);
+
+void BM_DrawSprite60(benchmark::State& state)
+{
+    auto draw = packed(state) ? draw_sprite_packed : draw_sprite_plain;
+    Scene& s = scene();
+    run(state, [&] {
+        for (int k = 0; k < 60; k++)
+            draw(s.sprite.data(), s.sprite_x[k], s.sprite_y[k], 24, 24);
+    });
+}
+BENCHMARK(BM_DrawSprite60)->Arg(0)->Arg(1);
+
+void BM_DrawLayerStrip42(benchmark::State& state)
+{
+    auto draw = packed(state) ? draw_layer_strip_packed : draw_layer_strip_plain;
+    Scene& s = scene();
+    run(state, [&] { draw(s.layer.data() + 117, 42, 10); });
+}
+BENCHMARK(BM_DrawLayerStrip42)->Arg(0)->Arg(1);
+
+void BM_CopyScreen(benchmark::State& state)
+{
+    auto copy = packed(state) ? copy_screen_packed : copy_screen_plain;
+    Scene& s = scene();
+    run(state, [&] { copy(s.background.data() + 200, 960); });
+}
+BENCHMARK(BM_CopyScreen)->Arg(0)->Arg(1);
+
+void BM_BlendScreen(benchmark::State& state)
+{
+    Scene& s = scene();
+    run(state, [&] { blend_screen(s.background.data(), 960); });
+}
+BENCHMARK(BM_BlendScreen);
+
+void BM_DrawTileBlend1025(benchmark::State& state)
+{
+    bool keyed = state.range(0) != 0;
+    run(state, [&] {
+        for (int y = 0; y < 25; y++)
+            for (int x = 0; x < 41; x++)
+                (keyed ? draw_tile_blend_keyed : draw_tile_blend)(1 + (x + y) % 255, x * 8 - 7, y * 8);
+    });
+}
+BENCHMARK(BM_DrawTileBlend1025)->Arg(0)->Arg(1);
+
+void BM_DrawText40(benchmark::State& state)
+{
+    run(state, [&] { draw_text("SCORE 0001234  LIVES 3  TIME 069  WORLD 1", 0, 0, 0xE70C); });
+}
+BENCHMARK(BM_DrawText40);
+
+// What a stage frame draws: the background, the whole map as keyed tiles,
+// sixty sprites. Goal: at most 4 memcpy-pictures.
+void BM_StagePicture(benchmark::State& state)
+{
+    mmx_available = static_cast<int>(state.range(0));
+    Scene& s = scene();
+    run(state, [&] {
+        copy_screen(s.background.data() + 200, 960);
+        for (int y = 0; y < 25; y++)
+            for (int x = 0; x < 41; x++)
+                draw_tile(1 + (x + y) % 255, x * 8 - 7, y * 8);
+        for (int k = 0; k < 60; k++)
+            draw_sprite(s.sprite.data(), s.sprite_x[k], s.sprite_y[k] + 30, 24, 24);
+    });
+}
+BENCHMARK(BM_StagePicture)->Arg(0)->Arg(1);
+
+}  // namespace

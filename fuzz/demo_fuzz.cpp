@@ -1,0 +1,79 @@
+// Demo playback from an arbitrary demo file: the header picks world and
+// stage the way play_demo reads them, then play_stage runs on the headless
+// backend with the file's keys, drawing every frame, to its end (a demo
+// that runs out holds every key, Escape among them).
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "frontend/demo.h"
+#include "frontend/settings.h"
+#include "platform/headless/headless.h"
+#include "resources/world_graphics.h"
+#include "shell/display.h"
+#include "shell/game_state.h"
+#include "shell/input.h"
+#include "stage/creatures.h"
+#include "stage/stage_loop.h"
+#include "stage/stage_world.h"
+
+#include "fuzz_support.h"
+
+namespace {
+
+// Nobody at the keyboard; Space ends a tally as soon as it may.
+KeyboardRead space_held(uint64_t, uint8_t keys[256], void*)
+{
+    keys[KeySpace] = 0x80;
+    return KeyboardRead::Ok;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    HeadlessConfig config;
+    config.keep_audio = false;
+    headless_configure(config);
+    if (!create_window_and_display())
+        abort();
+    make_named_colours();
+    // The Keep world loads no picture but builds the tables: no archive
+    // needed, and the stage code runs the same over black pictures.
+    game.world = WorldTheme::Keep;
+    load_world_graphics();
+    init_input();
+    headless_set_key_source(space_held, nullptr);
+    // No music modules here: the SID side, with no tune, stays silent.
+    settings.hardsid_output = true;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    const int world = data[0];
+    const int stage = data[1];
+    if (world > 7 || world == static_cast<int>(WorldTheme::Keep) ||
+        world == static_cast<int>(WorldTheme::SnowCave) || stage < 1 || stage > LastStage)
+        return 0;
+
+    std::string path = fuzz_write_file("fuzz.dmo", data, size);
+    snprintf(demo_path, sizeof demo_path, "%s", path.c_str());
+
+    game = GameProgress{};
+    game.world = static_cast<WorldTheme>(world);
+    game.stage_number = stage;
+    game.lives = 4;
+    game.stage_time = 69;
+    diamond_count = 0;
+    extra_life_threshold = 100;
+    creature_clock = 0;
+
+    demo_mode = DemoMode::Playback;
+    StageSequenceEntry entry = builtin_stage_sequence(stage);
+    play_stage(entry.data, entry.length);
+    demo_mode = DemoMode::Off;
+    return 0;
+}
