@@ -42,6 +42,36 @@ TEST_P(ProofRun, ClearsItsStageFromSeveralRandomStates)
 
 INSTANTIATE_TEST_SUITE_P(Stages, ProofRun, testing::Range(1, 20));
 
+// The same runs through zerla-replay: the stage loop with its demo playback,
+// as attract mode plays them.
+std::string replay_tool(const std::string& demo)
+{
+    std::string cmd = std::string(ZERLA_TOOLS_DIR) + "/zerla-replay --turbo --data " + ZERLA_GAME_DIR + " " + demo;
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[256];
+    while (p && fgets(buf, sizeof buf, p))
+        out += buf;
+    if (p)
+        pclose(p);
+    return out;
+}
+
+TEST(ReplayTool, ClearsEveryProofAndDemo)
+{
+    for (int stage = 1; stage <= 19; stage++) {
+        char expected[64];
+        snprintf(expected, sizeof expected, "result=StageCleared stage=%d world=%d ", stage, MainFlowWorld[stage]);
+        std::string out = replay_tool(proof_path(stage));
+        EXPECT_EQ(out.rfind(expected, 0), 0u) << out;
+    }
+    const char* const demos[] = {"level15.dmo", "dj.dmo", "level7.dmo"};
+    for (const char* demo : demos) {
+        std::string out = replay_tool(std::string(ZERLA_GAME_DIR) + "/Data/" + demo);
+        EXPECT_EQ(out.rfind("result=StageCleared ", 0), 0u) << demo << ": " << out;
+    }
+}
+
 struct DemoCase {
     const char* file;
     int stage;  // -1: any
