@@ -28,10 +28,10 @@ TEST(HighScoreParse, WrittenTableReadsBackAndATamperedEntryStopsTheParse)
         EXPECT_EQ(table.entries[i].score, high_scores.entries[i].score);
     }
 
-    // The third entry's score changed by hand: its check fails, the parse
-    // stops there and the entries after it are left as they were.
+    // A letter of the third entry's name changed by hand: its check fails,
+    // the parse stops there and the entries after it are left as they were.
     std::string tampered = text;
-    tampered.replace(tampered.find("1234567"), 7, "1234568");
+    tampered.replace(tampered.find("ZERLA TEAM"), 10, "ZERLA TEAN");
     HighScoreTable other{};
     strcpy(other.entries[3].name, "UNTOUCHED");
     EXPECT_FALSE(parse(tampered, &other));

@@ -31,10 +31,16 @@ int run(SidTarget target, int frames)
         sound_poll();
         platform_flip();
     }
+    const int last = current_subtune();
     stop_sid_player();
-    printf("%s: %d frames, last sub-tune %d, halted %d\n", target == SidTarget::Emulated ? "emulated" : "recorder",
-           frames, current_subtune(), sid_player_halted() ? 1 : 0);
-    return 0;
+    const size_t writes = sid_recorded_writes().size();
+    printf("%s: %d frames, last sub-tune %d, halted %d", target == SidTarget::Emulated ? "emulated" : "recorder",
+           frames, last, sid_player_halted() ? 1 : 0);
+    if (target == SidTarget::Recorder)
+        printf(", %zu register writes", writes);
+    printf("\n");
+    // The recorder saw the play routine's writes: the timer really ticked.
+    return target == SidTarget::Recorder && writes < 1000 ? 1 : 0;
 }
 
 }  // namespace
