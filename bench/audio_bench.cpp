@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,6 +22,13 @@ std::string testdata(const char* name)
 {
     std::filesystem::path here(__FILE__);
     return (here.parent_path().parent_path().parent_path() / "shared" / "testdata" / name).string();
+}
+
+double thread_cpu_seconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
 void put(uint16_t at, std::initializer_list<uint8_t> bytes)
@@ -90,6 +98,7 @@ static void BM_SoundPollFrameMusicAndThreeEffects(benchmark::State& state)
     play_module(module, 1);
     constexpr int FrameSamples = 44100 / 85;
     int frame = 0;
+    double cpu_start = thread_cpu_seconds();
     for (auto _ : state) {
         if (frame++ % 85 == 0) {
             play_sample(sample, 28, 255, 6000, 64, 0);
@@ -98,9 +107,9 @@ static void BM_SoundPollFrameMusicAndThreeEffects(benchmark::State& state)
         }
         sound_render(FrameSamples);
     }
-    // Share of one core: the time of a frame's mixing over the 1/85 s it
-    // covers (compare the mean time with 11765 us).
-    state.counters["frames_per_s_needed"] = 85;
+    // Share of one core: processor time spent over the playing time mixed.
+    double cpu = thread_cpu_seconds() - cpu_start;
+    state.counters["core_percent"] = 100.0 * cpu / (static_cast<double>(state.iterations()) / 85.0);
     state.SetItemsProcessed(state.iterations() * FrameSamples);
     sound_close();
     std::filesystem::remove(raw);
@@ -151,16 +160,22 @@ static void BM_SidTickEmulated(benchmark::State& state)
     if (!start_emulated_player(state))
         return;
     int ticks = 0;
+    double paused = 0;
+    double cpu_start = thread_cpu_seconds();
     for (auto _ : state) {
         sid_player_tick();
         sid_emu_advance_manual_clock(PalClockHz / 50);
         // Keep the queue drained outside the timing, as the mixer would.
         if (++ticks % 50 == 0) {
             state.PauseTiming();
+            double t = thread_cpu_seconds();
             sound_render(44100);
+            paused += thread_cpu_seconds() - t;
             state.ResumeTiming();
         }
     }
+    double cpu = thread_cpu_seconds() - cpu_start - paused;
+    state.counters["percent_of_20ms"] = 100.0 * cpu / (static_cast<double>(state.iterations()) * 0.020);
     stop_emulated_player();
 }
 BENCHMARK(BM_SidTickEmulated)->Unit(benchmark::kMicrosecond);
@@ -171,11 +186,14 @@ static void BM_SidTickWithChipOutput(benchmark::State& state)
 {
     if (!start_emulated_player(state))
         return;
+    double cpu_start = thread_cpu_seconds();
     for (auto _ : state) {
         sid_player_tick();
         sid_emu_advance_manual_clock(PalClockHz / 50);
         sound_render(882);
     }
+    double cpu = thread_cpu_seconds() - cpu_start;
+    state.counters["percent_of_20ms"] = 100.0 * cpu / (static_cast<double>(state.iterations()) * 0.020);
     stop_emulated_player();
 }
 BENCHMARK(BM_SidTickWithChipOutput)->Unit(benchmark::kMicrosecond);

@@ -246,37 +246,65 @@ void BM_PackGreedy(benchmark::State& state)
 }
 BENCHMARK(BM_PackGreedy)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The Water set at its real sizes, from an archive packed by our encoder.
+// The game's own data.lzs when it has been built (build/game/, beside this
+// program's build/bench/), else "".
+std::string built_archive()
+{
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0)
+        return "";
+    exe[n] = 0;
+    std::string path(exe);
+    for (int up = 0; up < 2; up++)
+        path = path.substr(0, path.find_last_of('/'));
+    path += "/game/data.lzs";
+    return access(path.c_str(), R_OK) == 0 ? path : "";
+}
+
+// The Water set: from the built game archive, or else from an archive of
+// synthetic pictures at the real sizes packed by our encoder.
 void BM_LoadWorldGraphicsWater(benchmark::State& state)
 {
-    std::vector<ArchiveSource> sources;
-    char name[32];
-    for (int k = 1; k <= 4; k++) {
-        snprintf(name, sizeof name, "Pexel%d.tga", k);
-        sources.push_back({name, synthetic_picture(320, 80, k)});
+    std::string path = built_archive();
+    char temp[] = "/tmp/zerla-bench-XXXXXX";
+    bool synthetic = path.empty();
+    if (synthetic) {
+        std::vector<ArchiveSource> sources;
+        char name[32];
+        for (int k = 1; k <= 4; k++) {
+            snprintf(name, sizeof name, "Pexel%d.tga", k);
+            sources.push_back({name, synthetic_picture(320, 80, k)});
+        }
+        sources.push_back({"MountainsWater1.tga", synthetic_picture(960, 185, 7)});
+        for (int k = 0; k < 20; k++) {
+            snprintf(name, sizeof name, "Water1_%d.tga", k);
+            sources.push_back({name, synthetic_picture(960, 45, 40 + k)});
+        }
+        sources.push_back({"objects.tga", synthetic_picture(320, 200, 9)});
+        Bytes file = build_archive(sources);
+        int fd = mkstemp(temp);
+        if (fd < 0 || write(fd, file.data(), file.size()) != static_cast<ssize_t>(file.size())) {
+            state.SkipWithError("cannot write the archive");
+            return;
+        }
+        close(fd);
+        path = temp;
     }
-    sources.push_back({"MountainsWater1.tga", synthetic_picture(960, 185, 7)});
-    for (int k = 0; k < 20; k++) {
-        snprintf(name, sizeof name, "Water1_%d.tga", k);
-        sources.push_back({name, synthetic_picture(960, 45, 40 + k)});
-    }
-    sources.push_back({"objects.tga", synthetic_picture(320, 200, 9)});
-    Bytes file = build_archive(sources);
-    char path[] = "/tmp/zerla-bench-XXXXXX";
-    int fd = mkstemp(path);
-    if (fd < 0 || write(fd, file.data(), file.size()) != static_cast<ssize_t>(file.size())) {
-        state.SkipWithError("cannot write the archive");
+    headless_configure(HeadlessConfig{});
+    if (!open_archive(path.c_str())) {
+        state.SkipWithError("cannot open the archive");
         return;
     }
-    close(fd);
-    headless_configure(HeadlessConfig{});
-    open_archive(path);
     game.world = WorldTheme::Water;
+    double t0 = cpu_seconds();
     for (auto _ : state)
         load_world_graphics();
+    state.counters["cpu_ms"] = (cpu_seconds() - t0) * 1000 / static_cast<double>(state.iterations());
+    state.counters["real_archive"] = synthetic ? 0 : 1;
     close_archive();
-    unlink(path);
-    state.counters["archive_bytes"] = static_cast<double>(file.size());
+    if (synthetic)
+        unlink(temp);
 }
 BENCHMARK(BM_LoadWorldGraphicsWater)->Unit(benchmark::kMillisecond);
 

@@ -105,9 +105,10 @@ void mix_samples(int32_t* mix, int frames)
         const uint8_t* data = ch.sample->data.data();
         uint64_t length = ch.sample->data.size();
         uint64_t end = length << 32;
-        // Effects sit at three quarters of full scale.
-        int left = ch.left * 3;
-        int right = ch.right * 3;
+        // A full-scale sample comes out at half of full scale: an effect
+        // doubled on two channels, as the game plays some, still fits.
+        int left = ch.left * 2;
+        int right = ch.right * 2;
         int32_t* out = mix;
         for (int i = 0; i < frames; i++) {
             if (ch.position >= end) {

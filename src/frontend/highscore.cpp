@@ -26,7 +26,9 @@ HighScoreTable high_scores;
 namespace {
 
 // The check value's constants; reading and writing share them.
-constexpr double CheckScoreMultiplier = 37.0;
+// Large enough that a single point more or less changes the value for any
+// score a game can reach.
+constexpr double CheckScoreMultiplier = 4099.0;
 constexpr double CheckScoreAddend = 1234.5;
 constexpr int32_t CheckLevelFactor = 7;
 

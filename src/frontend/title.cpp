@@ -14,6 +14,7 @@
 #include "shell/game_state.h"
 #include "shell/input.h"
 #include "stage/heroine.h"
+#include "stage/items.h"
 #include "stage/stage_loop.h"
 #include "stage/stage_picture.h"
 #include "stage/stage_world.h"
@@ -96,41 +97,6 @@ double move_title_camera()
     return camera.scroll_x < 0 ? 0.0 : camera.scroll_x;
 }
 
-void animate_title_items(int counter)
-{
-    StageWorld& w = stage_world;
-    if (counter % 8 == 0) {
-        for (int i = 0; i < w.diamond_count; i++)
-            if (w.diamonds[i].frame < 255)
-                w.diamonds[i].frame = (w.diamonds[i].frame + 1) % 10;
-        for (int i = 0; i < w.brick_count; i++)
-            if (w.bricks[i].state >= 1 && w.bricks[i].state <= 4)
-                w.bricks[i].state++;
-        for (int i = 0; i < w.bonus_block_count; i++) {
-            int32_t& s = w.bonus_blocks[i].state;
-            if (s < 8)
-                s = (s + 1) % 8;
-            else if (s <= 17)
-                s++;
-        }
-        tile_page = (tile_page + 1) % 4;
-        for (int i = 0; i < w.crumble_floor_count; i++)
-            if (w.crumble_floors[i].state >= 1 && w.crumble_floors[i].state <= 4)
-                w.crumble_floors[i].state++;
-    }
-    if (counter % 3 == 0)
-        for (int i = 0; i < w.bonus_block_count; i++)
-            if (w.bonus_blocks[i].state >= 10 && w.bonus_blocks[i].state <= 17)
-                w.bonus_blocks[i].state++;
-    for (PopDiamond& p : w.pop_diamonds) {
-        if (p.y < 200) {
-            if (p.vy < 8)
-                p.vy += 0.2;
-            p.y += p.vy;
-        }
-    }
-}
-
 }  // namespace
 
 TitleChoice run_title_screen(const uint8_t* map, int length)
@@ -188,7 +154,8 @@ TitleChoice run_title_screen(const uint8_t* map, int length)
         draw_map_view(view_x);
         camera.background_x += title.camera_speed * 0.2;
 
-        animate_title_items(title.frame_counter);
+        animate_items_by(title.frame_counter);
+        move_pop_diamonds();
 
         if (title.leave && !title.diamond_reset_done) {
             diamond_count = 0;

@@ -1,10 +1,15 @@
 // blit.cpp: the drawing primitives, plain forms. Nothing is clipped: the
 // BackBuffer's guard band around the view takes what falls off it, and
-// sprites far outside are culled whole.
+// sprites far outside are culled whole. The blends have one form only; it
+// mixes eight pixels a step where SSE2 is there.
 #include "render/blit.h"
 
 #include <cstddef>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "render/blit_forms.h"
 #include "render/font.h"
@@ -26,7 +31,7 @@ constexpr int ViewHeight = 240;
 // could otherwise make the compiler reload the global every row.
 inline uint16_t* next_row(uint16_t* row, ptrdiff_t pitch) { return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(row) + pitch); }
 
-uint32_t load32(const uint16_t* p)
+[[maybe_unused]] uint32_t load32(const uint16_t* p)
 {
     uint32_t v;
     memcpy(&v, p, 4);
@@ -36,7 +41,44 @@ uint32_t load32(const uint16_t* p)
 void store32(uint16_t* p, uint32_t v) { memcpy(p, &v, 4); }
 
 // 50 % of two pixel pairs: each channel halved, then added.
-uint32_t mix_pair(uint32_t a, uint32_t b, uint32_t m) { return ((a >> 1) & m) + ((b >> 1) & m); }
+[[maybe_unused]] uint32_t mix_pair(uint32_t a, uint32_t b, uint32_t m) { return ((a >> 1) & m) + ((b >> 1) & m); }
+
+// Eight pixels of src mixed 50 % into dst, two pixels to a 32-bit word as
+// the masks are made for; with SSE2 four such words a step.
+inline void mix8(const uint16_t* src, uint16_t* dst, uint32_t m)
+{
+#if defined(__SSE2__)
+    __m128i mask = _mm_set1_epi32(static_cast<int>(m));
+    __m128i a = _mm_and_si128(_mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)), 1), mask);
+    __m128i b = _mm_and_si128(_mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst)), 1), mask);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_add_epi32(a, b));
+#else
+    for (int j = 0; j < 8; j += 2)
+        store32(dst + j, mix_pair(load32(src + j), load32(dst + j), m));
+#endif
+}
+
+// The same, leaving dst where src holds the key. The key is tested on the
+// source's own pixels, not on the mix.
+inline void mix8_keyed(const uint16_t* src, uint16_t* dst, uint32_t m, uint16_t key)
+{
+#if defined(__SSE2__)
+    __m128i mask = _mm_set1_epi32(static_cast<int>(m));
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+    __m128i mixed = _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(s, 1), mask), _mm_and_si128(_mm_srli_epi32(d, 1), mask));
+    __m128i keep = _mm_cmpeq_epi16(s, _mm_set1_epi16(static_cast<short>(key)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, mixed)));
+#else
+    for (int j = 0; j < 8; j += 2) {
+        uint32_t mixed = mix_pair(load32(src + j), load32(dst + j), m);
+        if (src[j] != key)
+            dst[j] = static_cast<uint16_t>(mixed);
+        if (src[j + 1] != key)
+            dst[j + 1] = static_cast<uint16_t>(mixed >> 16);
+    }
+#endif
+}
 
 // Upper-case ASCII letters only; everything else unchanged.
 int upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
@@ -113,17 +155,9 @@ void draw_tile_blend_keyed(int tile, int x, int y)
     uint16_t* row = view_pixel(x, y + PlayfieldTop);
     const ptrdiff_t pitch = back_buffer.pitch;
     const uint32_t m = half_mask_pair;
-    uint16_t key = colour_key;
-    for (int r = 0; r < 8; r++, src += TileSheetWidth, row = next_row(row, pitch)) {
-        for (int j = 0; j < 8; j += 2) {
-            uint32_t mixed = mix_pair(load32(src + j), load32(row + j), m);
-            // The key is tested on the tile's own pixels, not on the mix.
-            if (src[j] != key)
-                row[j] = static_cast<uint16_t>(mixed);
-            if (src[j + 1] != key)
-                row[j + 1] = static_cast<uint16_t>(mixed >> 16);
-        }
-    }
+    const uint16_t key = colour_key;
+    for (int r = 0; r < 8; r++, src += TileSheetWidth, row = next_row(row, pitch))
+        mix8_keyed(src, row, m, key);
 }
 
 void draw_tile_blend(int tile, int x, int y)
@@ -133,8 +167,7 @@ void draw_tile_blend(int tile, int x, int y)
     const ptrdiff_t pitch = back_buffer.pitch;
     const uint32_t m = half_mask_pair;
     for (int r = 0; r < 8; r++, src += TileSheetWidth, row = next_row(row, pitch))
-        for (int j = 0; j < 8; j += 2)
-            store32(row + j, mix_pair(load32(src + j), load32(row + j), m));
+        mix8(src, row, m);
 }
 
 void draw_sprite_plain(const uint16_t* pixels, int x, int y, int width, int height)
@@ -171,8 +204,8 @@ void blend_screen(const uint16_t* pixels, int source_width)
     const ptrdiff_t pitch = back_buffer.pitch;
     const uint32_t m = half_mask_pair;
     for (int r = 0; r < ViewHeight; r++, pixels += source_width, row = next_row(row, pitch))
-        for (int j = 0; j < ViewWidth; j += 2)
-            store32(row + j, mix_pair(load32(pixels + j), load32(row + j), m));
+        for (int j = 0; j < ViewWidth; j += 8)
+            mix8(pixels + j, row + j, m);
 }
 
 void draw_tile(int tile, int x, int y)

@@ -72,9 +72,9 @@ void load_tga_image(const char* name, int pixel_count, uint16_t* destination)
     read_current_bounded(unpacked.data(), size);
     size_t present = size > TgaHeaderSize ? (size - TgaHeaderSize) / 2 : 0;
 
-    const uint8_t* p = unpacked.data() + TgaHeaderSize;
     size_t converted = std::min(count, present);
-    convert_tga_words(p, converted, destination, f);
+    if (converted > 0)
+        convert_tga_words(unpacked.data() + TgaHeaderSize, converted, destination, f);
     for (size_t i = converted; i < count; i++)
         destination[i] = 0;  // past the end of a short entry
 

@@ -1,33 +1,17 @@
-// Placeholder stages until the real ones land: flat ground, an exit block,
-// a stop column.
-#include <cstring>
-
+// The built-in stages and the title map, compiled from content/stages by
+// zerla-stagec at build time.
 #include "stage/stage_data.h"
-#include "stage/stage_world.h"
 
 namespace {
-
-uint8_t placeholder[StageBufferSize];
-
-const uint8_t* make_placeholder()
-{
-    static bool made = false;
-    if (!made) {
-        made = true;
-        memset(placeholder, 0, sizeof placeholder);
-        for (int c = 0; c < 360; c++) {
-            placeholder[MapOffset + MapRows * c + 23] = 20;
-            placeholder[MapOffset + MapRows * c + 24] = 20;
-        }
-        for (int c = 60; c < 62; c++)
-            for (int r = 20; r < 23; r++)
-                placeholder[MapOffset + MapRows * c + r] = StopTile;
-        placeholder[MapOffset + MapRows * 70] = StopTile;
-    }
-    return placeholder;
-}
-
+#include "stage/builtin_stages_data.inc"
 }  // namespace
 
-const uint8_t* builtin_stage(int) { return make_placeholder(); }
-const uint8_t* const title_map = make_placeholder();
+// Stage numbers outside 1..19 get stage 1 rather than a null pointer.
+const uint8_t* builtin_stage(int n)
+{
+    if (n < 1 || n > 19)
+        n = 1;
+    return builtin_stage_table[n];
+}
+
+const uint8_t* const title_map = title_map_bytes;

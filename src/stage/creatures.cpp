@@ -37,20 +37,6 @@ inline void turn_round(Creature& r)
     r.frame = r.frame >= 20 ? r.frame - 20 : r.frame + 20;
 }
 
-template <typename Record>
-int first_at_or_after(const Record* list, int count, double low)
-{
-    int lo = 0, hi = count;
-    while (lo < hi) {
-        int mid = (lo + hi) / 2;
-        if (list[mid].x < low)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
-}
-
 void move_creature(Creature& r)
 {
     const StageWorld& w = stage_world;
@@ -78,8 +64,11 @@ void move_creature(Creature& r)
         if (std::fabs(r.x - b.x) < 24 && std::fabs(r.y - b.y) < r.height)
             right = left = true;
     }
+    const double near_low = r.x - 24, near_high = r.x + 24;
     for (int i = 0; i < w.bonus_block_count; i++) {
         const BonusBlock& b = w.bonus_blocks[i];
+        if (b.x < near_low || b.x > near_high)
+            continue;  // none of the tests can hold
         if (std::fabs(r.x - b.x) < 12 && std::fabs(r.y + 18 - b.y) < 8)
             below = true;
         if (r.x + 20 <= b.x && b.x <= r.x + 24 && b.y - 6 <= r.y && r.y <= b.y)

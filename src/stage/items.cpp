@@ -11,20 +11,6 @@
 
 namespace {
 
-template <typename Record>
-int first_at_or_after(const Record* list, int count, double low)
-{
-    int lo = 0, hi = count;
-    while (lo < hi) {
-        int mid = (lo + hi) / 2;
-        if (list[mid].x < low)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
-}
-
 void extra_life()
 {
     game.lives++;
@@ -127,10 +113,11 @@ void collect_items()
     }
 }
 
-void animate_items()
+void animate_items() { animate_items_by(stage_run.stage_clock); }
+
+void animate_items_by(int clock)
 {
     StageWorld& w = stage_world;
-    const int clock = stage_run.stage_clock;
     if (clock % 8 == 0) {
         for (int i = 0; i < w.diamond_count; i++)
             if (w.diamonds[i].frame < 255)

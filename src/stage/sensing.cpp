@@ -41,21 +41,6 @@ TileClass combine(const TileClass* c, int n, bool exit_counts)
     return TileClass::Empty;
 }
 
-// Lists filled by the marker scans run in increasing x, so only a window of
-// them can be near the heroine. Returns the first index with x >= low.
-template <typename Record>
-int first_at_or_after(const Record* list, int count, double low)
-{
-    int lo = 0, hi = count;
-    while (lo < hi) {
-        int mid = (lo + hi) / 2;
-        if (list[mid].x < low)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
-}
 
 }  // namespace
 
@@ -136,6 +121,8 @@ void sense_surroundings()
     // it is not ordered by x as a whole.
     for (int i = 0; i < w.bonus_block_count; i++) {
         const BonusBlock& b = w.bonus_blocks[i];
+        if (b.x < near_low || b.x > near_high)
+            continue;
         double d = b.x - scroll;
         double by = b.y;
         if (xs >= d - 18 && xs <= d + 18 && by >= y + 20 && by <= y + 24)

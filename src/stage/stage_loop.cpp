@@ -28,6 +28,7 @@ int32_t diamond_count = 0;
 int32_t extra_life_threshold = 100;
 uint8_t overlay_shown = 0;
 StageRun stage_run;
+bool draw_pictures = true;
 
 namespace {
 
@@ -109,11 +110,8 @@ void death_step()
         r.finished = 1;
 }
 
-void draw_centred(const char* text, int y)
-{
-    int x = (PictureWidth - 8 * static_cast<int>(strlen(text))) / 2;
-    draw_text(text, x, y, text_colour);
-}
+// x -255 asks draw_text to centre the line.
+void draw_centred(const char* text, int y) { draw_text(text, -255, y, text_colour); }
 
 }  // namespace
 
@@ -154,10 +152,12 @@ bool stage_frame(const FrameDriver& driver)
     }
 
     if (driver.present) {
-        draw_stage_frame(camera.scroll_x);
-        draw_status_line();
-        if (overlay_shown)
-            draw_performance_overlay(r.average_frame_time);
+        if (draw_pictures) {
+            draw_stage_frame(camera.scroll_x);
+            draw_status_line();
+            if (overlay_shown)
+                draw_performance_overlay(r.average_frame_time);
+        }
         copy_frame_to_display();
     }
 
@@ -253,9 +253,11 @@ void play_tally()
     for (;;) {
         n++;
         copy_frame_to_display();
-        draw_stage_frame(camera.scroll_x);
-        lock_back_buffer();
-        blend_screen(LevelCompletedPicture, PictureWidth);
+        if (draw_pictures) {
+            draw_stage_frame(camera.scroll_x);
+            lock_back_buffer();
+            blend_screen(LevelCompletedPicture, PictureWidth);
+        }
         if (n % 4 == 0) {
             if (game.stage_time > 0) {
                 game.stage_time--;
@@ -265,13 +267,15 @@ void play_tally()
                 idle_ticks++;
             }
         }
-        draw_centred("TIME    BONUS   SCORE", 70);
         char line[64];
-        snprintf(line, sizeof line, "%2d   x    40 = %6d", game.stage_time, game.score);
-        if (line[0] == ' ')
-            line[0] = '0';
-        draw_centred(line, 80);
-        unlock_back_buffer();
+        if (draw_pictures) {
+            draw_centred("TIME    BONUS   SCORE", 70);
+            snprintf(line, sizeof line, "%2d   x    40 = %6d", game.stage_time, game.score);
+            if (line[0] == ' ')
+                line[0] = '0';
+            draw_centred(line, 80);
+            unlock_back_buffer();
+        }
         sound_poll();
         flip_display();
         read_input();
@@ -281,10 +285,16 @@ void play_tally()
             return;
         }
         if (idle_ticks > 15) {
-            draw_centred("ZERLA GET READY", 130);
-            snprintf(line, sizeof line, "STAGE %d", game.stage_number + 1);
-            draw_centred(line, 140);
+            if (draw_pictures) {
+                draw_centred("ZERLA GET READY", 130);
+                snprintf(line, sizeof line, "STAGE %d", game.stage_number + 1);
+                draw_centred(line, 140);
+            }
             if (idle_ticks == 30) {
+                // Nobody is at the keys while a demo plays: after one showing
+                // of the next stage's name, attract mode goes on by itself.
+                if (demo_mode == DemoMode::Playback)
+                    return;
                 idle_ticks = 0;
                 continue;
             }
@@ -300,11 +310,14 @@ void play_game_over()
         select_subtune(7);
     for (int i = 0; i < 425; i++) {
         copy_frame_to_display();
-        draw_stage_frame(camera.scroll_x);
+        if (draw_pictures)
+            draw_stage_frame(camera.scroll_x);
         update_creatures();
-        lock_back_buffer();
-        blend_screen(GameOverPicture, PictureWidth);
-        unlock_back_buffer();
+        if (draw_pictures) {
+            lock_back_buffer();
+            blend_screen(GameOverPicture, PictureWidth);
+            unlock_back_buffer();
+        }
         sound_poll();
         flip_display();
         read_input();

@@ -40,6 +40,11 @@ struct FrameDriver {
     bool live_input;  // read_input (and wait for End/Delete release)
 };
 
+// Off: play_stage and its closing sequences compose no pictures (they
+// still present and pace every frame). For tools that want only the
+// outcome; nothing drawn has any effect on play.
+extern bool draw_pictures;
+
 // Start of a stage: this call's state, the heroine, load_stage, the labels.
 void begin_stage(const uint8_t* data, int length);
 // One pass of the frame loop; false when the loop ends (Escape, death fall

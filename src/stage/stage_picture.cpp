@@ -58,7 +58,7 @@ void draw_map(double scroll_x, bool full_blend)
             if (code == 0)
                 continue;
             int x = 8 * k - shift;
-            int y = 8 * r + PlayFieldTop;
+            int y = 8 * r;  // tiles take play-field y; the blitter adds the 30 rows
             if (code == 6 && full_blend)
                 draw_tile_blend(code, x, y);
             else if (code >= 8 && code <= 11)

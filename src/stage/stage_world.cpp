@@ -128,46 +128,64 @@ void set_stage_map(const uint8_t* data, int length)
         p = PopDiamond{0, 300.0, 0.0};
 }
 
-void load_stage(const uint8_t* data, int length)
+void scan_markers(MarkerKind kind)
 {
     StageWorld& w = stage_world;
+    switch (kind) {
+    case MarkerKind::Diamond:
+        w.diamond_count = 0;
+        scan_markers(DiamondMarker, w.diamonds, &w.diamond_count, MaxDiamonds, [](Diamond& d) { d.frame = 0; });
+        break;
+    case MarkerKind::BonusBlock:
+        w.bonus_block_count = 0;
+        scan_markers(BonusBlockMarker, w.bonus_blocks, &w.bonus_block_count, MaxBonusBlocks, [](BonusBlock& b) {
+            b.state = 0;
+            b.has_item = 0;
+        });
+        break;
+    case MarkerKind::UsedBlock:
+        scan_markers(UsedBlockMarker, w.bonus_blocks, &w.bonus_block_count, MaxBonusBlocks, [](BonusBlock& b) {
+            b.state = 18;
+            b.has_item = 0;
+        });
+        break;
+    case MarkerKind::ItemBlock:
+        scan_markers(ItemBlockMarker, w.bonus_blocks, &w.bonus_block_count, MaxBonusBlocks, [](BonusBlock& b) {
+            b.state = 0;
+            b.has_item = 1;
+        });
+        break;
+    case MarkerKind::Brick:
+        w.brick_count = 0;
+        scan_markers(BrickMarker, w.bricks, &w.brick_count, MaxBricks, [](Brick& b) { b.state = 0; });
+        break;
+    case MarkerKind::CrumbleFloor:
+        w.crumble_floor_count = 0;
+        scan_markers(CrumbleMarker, w.crumble_floors, &w.crumble_floor_count, MaxCrumbleFloors,
+                     [](CrumbleFloor& f) { f.state = 0; });
+        break;
+    }
+}
+
+void load_stage(const uint8_t* data, int length)
+{
     set_stage_map(data, length);
     load_creatures();
-
-    scan_markers(DiamondMarker, w.diamonds, &w.diamond_count, MaxDiamonds, [](Diamond& d) { d.frame = 0; });
-    w.bonus_block_count = 0;
-    scan_markers(BonusBlockMarker, w.bonus_blocks, &w.bonus_block_count, MaxBonusBlocks, [](BonusBlock& b) {
-        b.state = 0;
-        b.has_item = 0;
-    });
-    scan_markers(UsedBlockMarker, w.bonus_blocks, &w.bonus_block_count, MaxBonusBlocks, [](BonusBlock& b) {
-        b.state = 18;
-        b.has_item = 0;
-    });
-    scan_markers(ItemBlockMarker, w.bonus_blocks, &w.bonus_block_count, MaxBonusBlocks, [](BonusBlock& b) {
-        b.state = 0;
-        b.has_item = 1;
-    });
-    scan_markers(BrickMarker, w.bricks, &w.brick_count, MaxBricks, [](Brick& b) { b.state = 0; });
-    scan_markers(CrumbleMarker, w.crumble_floors, &w.crumble_floor_count, MaxCrumbleFloors,
-                 [](CrumbleFloor& f) { f.state = 0; });
-
-    for (PopDiamond& p : w.pop_diamonds)
+    scan_markers(MarkerKind::Diamond);
+    scan_markers(MarkerKind::BonusBlock);  // the three block kinds share one list
+    scan_markers(MarkerKind::UsedBlock);
+    scan_markers(MarkerKind::ItemBlock);
+    scan_markers(MarkerKind::Brick);
+    scan_markers(MarkerKind::CrumbleFloor);
+    for (PopDiamond& p : stage_world.pop_diamonds)
         p.y = 300.0;
 }
 
 void load_title_map(const uint8_t* data, int length)
 {
-    StageWorld& w = stage_world;
     set_stage_map(data, length);
-    scan_markers(DiamondMarker, w.diamonds, &w.diamond_count, MaxDiamonds, [](Diamond& d) { d.frame = 0; });
-    scan_markers(BonusBlockMarker, w.bonus_blocks, &w.bonus_block_count, MaxBonusBlocks, [](BonusBlock& b) {
-        b.state = 0;
-        b.has_item = 0;
-    });
-    scan_markers(BrickMarker, w.bricks, &w.brick_count, MaxBricks, [](Brick& b) { b.state = 0; });
-    scan_markers(CrumbleMarker, w.crumble_floors, &w.crumble_floor_count, MaxCrumbleFloors,
-                 [](CrumbleFloor& f) { f.state = 0; });
-    for (PopDiamond& p : w.pop_diamonds)
-        p.y = 300.0;
+    scan_markers(MarkerKind::Diamond);
+    scan_markers(MarkerKind::BonusBlock);
+    scan_markers(MarkerKind::Brick);
+    scan_markers(MarkerKind::CrumbleFloor);
 }

@@ -126,6 +126,22 @@ inline uint8_t map_cell(int column, int row)
     return stage_world.stage_map[MapOffset + index];
 }
 
+// Lists filled by the marker scans run in increasing x, so only a window of
+// them can be near a given x. Returns the first index with x >= low.
+template <typename Record>
+int first_at_or_after(const Record* list, int count, double low)
+{
+    int lo = 0, hi = count;
+    while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        if (list[mid].x < low)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
 // The run-time library's generator: state 1 at program start, never
 // reseeded.
 extern uint32_t game_random_state;
@@ -135,9 +151,16 @@ int32_t game_random();
 // reads as 0).
 void load_stage(const uint8_t* data, int length);
 
-// Clears stage_world and copies a map in, for loaders of their own (the
-// title screen): no objects, no marker scans.
+// For loaders of their own (the title screen): set_stage_map copies the map
+// in (the rest reads as 0), empties every list and idles the pop diamonds;
+// scan_markers then makes one full pass for one marker kind, exactly as
+// load_stage does. The Diamond, BonusBlock, Brick and CrumbleFloor passes
+// start their list afresh; UsedBlock and ItemBlock append to the block
+// list. Lists come out ordered by x (the scans run column by column), which
+// the collision tests rely on.
+enum class MarkerKind { Diamond, BonusBlock, UsedBlock, ItemBlock, Brick, CrumbleFloor };
 void set_stage_map(const uint8_t* data, int length);
+void scan_markers(MarkerKind kind);
 
 // The title screen's loader: the map, then diamond, bonus block, brick and
 // crumbling floor markers only; no creatures, no random draws.

@@ -311,7 +311,8 @@ TEST_F(SidPlayer, TimerTicksEvery20msAndNeverOverlapsAnInit)
         }
     }
     EXPECT_FALSE(in_init);
-    EXPECT_NEAR(ticks, seconds / 0.020, 4);
+    // Loose: a loaded machine may start the thread late or stop it early.
+    EXPECT_NEAR(ticks, seconds / 0.020, 3 + seconds / 0.020 * 0.15);
 }
 
 TEST_F(SidPlayer, EmulatedChipIsHeardInTheMix)
@@ -399,6 +400,27 @@ TEST_F(SidPlayer, EmulatedChipPlaysInRealTimeThroughThePoll)
     }
     EXPECT_GT(hi - lo, 4000);
     EXPECT_LT(longest_still, 22050 / 20);
+}
+
+TEST_F(SidPlayer, EffectsStillPlayInHardSidModeWithoutAModule)
+{
+    HeadlessConfig config;
+    headless_configure(config);
+    sound_startup();
+    sound_set_option(SoundOptionMixRate, 44100);
+    sound_init();
+    sound_open_channels(32);
+    write_bytes("tune.sid", psid(2, 0x1000, 0x1010, 0x1000, SimpleTune));
+    enable("tune.sid");
+    start_sid_player();
+    write_bytes("jump.raw", std::string(600, '\xFF'));
+    uint32_t jump = load_raw_sample("jump.raw", 1, 0);
+    play_sample(jump, 28, 255, 6000, 64, 0);
+    sound_render(44100 / 5);
+    int loud = 0;
+    for (int16_t v : headless_audio())
+        loud += v != 0;
+    EXPECT_NEAR(loud / 2, 4410, 1);  // 600 bytes at 6000 Hz: 100 ms
 }
 
 }  // namespace

@@ -368,6 +368,20 @@ TEST(PaintTool, RebuildIsByteForByteTheSame)
             << p.name;
 }
 
+TEST(PaintTool, PreviewFolderHasEveryContactSheet)
+{
+    std::vector<std::string> names = {"sprites.png", "overlays.png", "overlays_raw.png", "clouds.png",
+                                      "stages.png", "shots.png"};
+    for (const char* world : {"Water", "Snow", "Cave", "Title", "IceCave", "Lava"}) {
+        names.push_back(std::string("world_") + world + ".png");
+        names.push_back(std::string("shot_") + world + ".png");
+    }
+    for (const std::string& name : names) {
+        std::string png = read_bytes(std::string(ZERLA_PREVIEW_DIR) + "/" + name);
+        EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << name;
+    }
+}
+
 TEST(PaintTool, BadArtIsRefusedWithItsPlace)
 {
     ScratchDir dir;

@@ -17,13 +17,34 @@ int run(const std::string& command)
     return std::system((command + " 2> errors.txt").c_str());
 }
 
+// Every built file comes out byte for byte the same when made again.
 TEST(ContentTools, RebuildGivesTheSameBytes)
 {
     ScratchDir dir;
-    ASSERT_EQ(run(Tools + "/zerla-xm " + Source + "/content/music/title.txt again.xm"), 0);
-    EXPECT_EQ(read_bytes("again.xm"), read_bytes(std::string(ZERLA_GAME_DIR) + "/Data/TITLE.XM"));
-    ASSERT_EQ(run(Tools + "/zerla-sfx " + Source + "/content/sounds/crumble.sfx again.raw"), 0);
-    EXPECT_EQ(read_bytes("again.raw"), read_bytes(std::string(ZERLA_GAME_DIR) + "/Data/crumble.raw"));
+    const std::string data = std::string(ZERLA_GAME_DIR) + "/Data/";
+    struct Build {
+        const char* tool;
+        const char* source;
+        const char* built;
+    };
+    const Build builds[] = {
+        {"zerla-xm", "music/title.txt", "TITLE.XM"},     {"zerla-xm", "music/level1.txt", "LEVEL1.XM"},
+        {"zerla-xm", "music/ice.txt", "ICE.XM"},         {"zerla-xm", "music/cave.txt", "CAVE.XM"},
+        {"zerla-xm", "music/jazz.txt", "JAZZ.XM"},       {"zerla-xm", "music/cave2.txt", "CAVE2.XM"},
+        {"zerla-xm", "music/lava.txt", "LAVA.XM"},       {"zerla-xm", "music/endpart.txt", "ENDPART.XM"},
+        {"zerla-sfx", "sounds/star.sfx", "star.raw"},    {"zerla-sfx", "sounds/jump.sfx", "Jump.raw"},
+        {"zerla-sfx", "sounds/smash.sfx", "Smash.raw"},  {"zerla-sfx", "sounds/cry.sfx", "Cry.raw"},
+        {"zerla-sfx", "sounds/upgrade.sfx", "Upgrade.raw"}, {"zerla-sfx", "sounds/crumble.sfx", "crumble.raw"},
+        {"zerla-asm65", "sid/zerla.s", "zerla.sid"},
+    };
+    for (const Build& b : builds) {
+        SCOPED_TRACE(b.built);
+        ASSERT_EQ(run(Tools + "/" + b.tool + " " + Source + "/content/" + b.source + " again"), 0)
+            << read_bytes("errors.txt");
+        std::string built = read_bytes(data + b.built);
+        EXPECT_FALSE(built.empty());
+        EXPECT_TRUE(read_bytes("again") == built);
+    }
 }
 
 TEST(ContentTools, SmallScoreBecomesAModule)
@@ -47,6 +68,27 @@ TEST(ContentTools, SmallScoreBecomesAModule)
     EXPECT_EQ(static_cast<uint8_t>(xm[cells + 1]), 49);
     EXPECT_EQ(static_cast<uint8_t>(xm[cells + 2]), 1);
     EXPECT_EQ(static_cast<uint8_t>(xm[cells + 4]), 61);
+}
+
+// A chord spreads over its channel range; the pattern's options delay the
+// part (its end wrapping to the start), set every volume and instrument.
+TEST(ContentTools, PatternOptionsShapeTheCells)
+{
+    ScratchDir dir;
+    write_bytes("s.txt", "channels 2\ninstrument a\ninstrument b wave=saw\n"
+                         "part p step=2 inst=a\n    C-4,E-4 .\n"
+                         "pattern x rows=4\n    1-2 p >1 v30 @b\norder x\n");
+    ASSERT_EQ(run(Tools + "/zerla-xm s.txt s.xm"), 0) << read_bytes("errors.txt");
+    std::string xm = read_bytes("s.xm");
+    size_t cells = 336 + 9;
+    auto byte = [&](size_t i) { return static_cast<uint8_t>(xm.at(cells + i)); };
+    // Row 0: both channels empty.
+    EXPECT_EQ(byte(0), 0x80);
+    EXPECT_EQ(byte(1), 0x80);
+    // Row 1: C-4 and E-4, instrument 2, volume 30, on channels 1 and 2.
+    const uint8_t row1[] = {0x87, 49, 2, 0x10 + 30, 0x87, 53, 2, 0x10 + 30};
+    for (size_t i = 0; i < sizeof row1; ++i)
+        EXPECT_EQ(byte(2 + i), row1[i]) << "byte " << i;
 }
 
 struct BadScore {
@@ -79,15 +121,29 @@ INSTANTIATE_TEST_SUITE_P(
                     BadScore{"order a\ninclude missing.txt\n", "bad.txt:7: cannot open missing.txt"},
                     BadScore{"part q inst=beep\n    C-4 C-4 C-4\npattern b\n    1 q\norder a\n",
                              "bad.txt:9: part q is 3 rows, which does not fit the pattern's 64"},
+                    BadScore{"instrument e env=\norder a\n", "bad.txt:6: an envelope has 1 to 12 points"},
                     BadScore{"", "the order list needs 1 to 256 entries"}));
 
 TEST(ContentTools, BadEffectDescriptionIsRefused)
 {
-    ScratchDir dir;
-    write_bytes("bad.sfx", "rate 8000\nlength 0.2\ntone wave=buzz\n");
-    EXPECT_NE(run(Tools + "/zerla-sfx bad.sfx bad.raw"), 0);
-    EXPECT_NE(read_bytes("errors.txt").find("bad.sfx:3: unknown wave buzz"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists("bad.raw"));
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"rate 8000\nlength 0.2\ntone wave=buzz\n", "bad.sfx:3: unknown wave buzz"},
+        {"rate 8000\ntone freq=0\n", "bad.sfx:2: a tone needs freq"},
+        {"rate 8000\nlength 9\ntone\n", "rate or length out of range"},
+        {"rate 8000\n", "no tone lines"},
+        {"rate fast\n", "bad.sfx:1: not a number: fast"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        write_bytes("bad.sfx", c.text);
+        EXPECT_NE(run(Tools + "/zerla-sfx bad.sfx bad.raw"), 0);
+        EXPECT_NE(read_bytes("errors.txt").find(c.message), std::string::npos) << read_bytes("errors.txt");
+        EXPECT_FALSE(std::filesystem::exists("bad.raw"));
+    }
 }
 
 } // namespace

@@ -355,3 +355,42 @@ TEST_F(BlitTest, PackedFormsMatchPlainForms)
         ASSERT_EQ(plain, snapshot()) << "round " << round << " kind " << kind;
     }
 }
+
+// Each mixed pixel is floor(s/2) + floor(d/2) per channel, whatever the
+// neighbours hold; the key only ever tested on the tile's pixel.
+TEST_F(BlitTest, BlendsFollowTheFormulaOnRandomPixels)
+{
+    std::mt19937 rng(77);
+    for (int i = 0; i < SheetPixels; i++)
+        TileSheets[1][i] = rng() % 5 == 0 ? Key : static_cast<uint16_t>(rng());
+    tile_page = 1;
+    std::vector<uint16_t> picture(320 * 240);
+    for (auto& v : picture)
+        v = static_cast<uint16_t>(rng());
+    for (int round = 0; round < 40; round++) {
+        for (auto& v : test_pixels)
+            v = rng() % 7 == 0 ? Key : static_cast<uint16_t>(rng());
+        auto before = snapshot();
+        int tile = rng() % 256, x = static_cast<int>(rng() % 400) - 100, y = static_cast<int>(rng() % 200) - 60;
+        int kind = round % 3;
+        if (kind == 0)
+            draw_tile_blend(tile, x, y);
+        else if (kind == 1)
+            draw_tile_blend_keyed(tile, x, y);
+        else
+            blend_screen(picture.data(), 320);
+        for (int yy = -120; yy < 360; yy++)
+            for (int xx = -160; xx < 480; xx++) {
+                uint16_t under = before[(yy + 120) * TestPitchPixels + xx + 160];
+                uint16_t expected = under;
+                if (kind == 2 && xx >= 0 && xx < 320 && yy >= 0 && yy < 240) {
+                    expected = mix(picture[yy * 320 + xx], under);
+                } else if (kind < 2 && xx >= x && xx < x + 8 && yy >= y + 30 && yy < y + 38) {
+                    uint16_t s = tile_cell(tile)[(yy - y - 30) * 320 + xx - x];
+                    bool skipped = kind == 1 && (tile == 0 || s == Key);
+                    expected = skipped ? under : mix(s, under);
+                }
+                ASSERT_EQ(at(xx, yy), expected) << "round " << round << " at " << xx << "," << yy;
+            }
+    }
+}

@@ -242,3 +242,31 @@ TEST(ExternalStageDeathTest, LongerFileIsRefused)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TitleLoader, OwnScanOrderWithoutUsedOrItemBlocks)
+{
+    build_tile_class();
+    StageFixture f;
+    f.object(0, 0, 5, 5);
+    f.diamond(2, 2);
+    f.block(10, 10);
+    f.item_block(20, 10);
+    f.brick(30, 10);
+    f.crumble(40, 10);
+    set_stage_map(f.bytes.data(), StageBufferSize);
+    EXPECT_EQ(stage_world.creature_count, 0);
+    scan_markers(MarkerKind::Diamond);
+    scan_markers(MarkerKind::BonusBlock);
+    scan_markers(MarkerKind::Brick);
+    scan_markers(MarkerKind::CrumbleFloor);
+    EXPECT_EQ(stage_world.diamond_count, 1);
+    EXPECT_EQ(stage_world.bonus_block_count, 1);
+    EXPECT_EQ(stage_world.brick_count, 1);
+    EXPECT_EQ(stage_world.crumble_floor_count, 1);
+    EXPECT_EQ(map_cell(20, 10), 254);  // the item block stays tiles
+    EXPECT_EQ(stage_world.pop_diamonds[15].y, 300);
+}
+
+}  // namespace

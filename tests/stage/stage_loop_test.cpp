@@ -5,7 +5,9 @@
 #include <functional>
 #include <string>
 
+#include "audio/sid_player.h"
 #include "frontend/demo.h"
+#include "frontend/settings.h"
 #include "render/blit.h"
 #include "platform/headless/headless.h"
 #include "stage/stage_state.h"
@@ -40,7 +42,12 @@ protected:
     {
         headless_set_key_source(nullptr, nullptr);
         demo_mode = DemoMode::Off;
+        settings = GameSettings{};
     }
+    // The hall of fame after a game over plays its own music; with SID
+    // output (no tune loaded) it needs no files, and a score of 0 enters
+    // no name.
+    void quiet_hall_of_fame() { settings.hardsid_output = true; }
     StageResult play(const StageFixture& f, KeyScript keys)
     {
         script = std::move(keys);
@@ -102,6 +109,23 @@ TEST_F(StageLoop, EscapeDuringTheTallyPaysFiftyForTheRest)
     EXPECT_EQ(r, StageResult::StageCleared);
     EXPECT_EQ(game.score, 5 * 40 + 350);
     EXPECT_EQ(game.stage_time, 7);
+}
+
+TEST_F(StageLoop, PlaybackTallyGoesOnWithoutAPlayer)
+{
+    // Attract mode has nobody to press Space: the tally ends by itself once
+    // the next stage's name has shown.
+    ScratchDir dir;
+    write_bytes("demo.dmo", std::string("\x00\x01", 2) + std::string(400, '\0'));
+    demo_mode = DemoMode::Playback;
+    snprintf(demo_path, sizeof demo_path, "%s", "demo.dmo");
+    game.stage_time = 2;
+    uint64_t flips_before = headless_frame_count();
+    StageResult r = play(exit_at_start(), [](uint64_t, uint8_t*) {});
+    EXPECT_EQ(r, StageResult::StageCleared);
+    EXPECT_EQ(game.score, 80);
+    // 8 frames of counting, then 30 idle ticks of 4 frames.
+    EXPECT_EQ(headless_frame_count() - flips_before, 8u + 120u);
 }
 
 TEST_F(StageLoop, SpaceDuringTheCountDoesNothing)
@@ -173,12 +197,17 @@ TEST_F(StageLoop, LastLifeShowsGameOverFor425Frames)
     StageFixture f;
     f.ground(0, 30);
     game.lives = 1;
+    quiet_hall_of_fame();
     uint64_t flips_before = headless_frame_count();
-    StageResult r = play(f, [](uint64_t read, uint8_t keys[256]) {
+    int subtune_in_game_over = -1;
+    StageResult r = play(f, [&](uint64_t read, uint8_t keys[256]) {
         if (read == 10)
             keys[KeyDelete] = 0x80;
+        if (stage_run.finished)
+            subtune_in_game_over = current_subtune();
     });
     EXPECT_EQ(r, StageResult::LifeLost);
+    EXPECT_EQ(subtune_in_game_over, 7);
     uint64_t stage_flips = static_cast<uint64_t>(stage_run.frame_counter);
     EXPECT_EQ(headless_frame_count() - flips_before, stage_flips + 425);
 }
@@ -188,6 +217,7 @@ TEST_F(StageLoop, EscapeCutsTheGameOverShort)
     StageFixture f;
     f.ground(0, 30);
     game.lives = 1;
+    quiet_hall_of_fame();
     uint64_t flips_before = headless_frame_count();
     uint64_t escape_at = 0;
     play(f, [&](uint64_t read, uint8_t keys[256]) {

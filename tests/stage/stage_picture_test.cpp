@@ -75,3 +75,65 @@ TEST_F(Picture, OddRecordsDrawWithoutHarm)
 }
 
 }  // namespace
+
+namespace {
+
+uint16_t view_pixel(int x, int y)
+{
+    return back_buffer.pixels[(ViewTop + y) * (back_buffer.pitch / 2) + ViewLeft + x];
+}
+
+// A diamond at x = scroll_x - 16 is culled; half a pixel further right it
+// shows its last column at the picture's left edge.
+struct CullCase {
+    double scroll_x;
+    bool drawn;
+};
+
+class DiamondCulling : public StageTest, public testing::WithParamInterface<CullCase> {};
+
+TEST_P(DiamondCulling, StrictBoundOnTheLeft)
+{
+    StageFixture f;
+    f.diamond(2, 10);  // x 16, y 80
+    start(f);
+    for (uint16_t& p : DiamondFrames[0])
+        p = 0x1234;
+    game.world = WorldTheme::Cave;
+    draw_stage_frame(GetParam().scroll_x);
+    EXPECT_EQ(view_pixel(0, 80 + 30) == 0x1234, GetParam().drawn);
+    for (uint16_t& p : DiamondFrames[0])
+        p = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, DiamondCulling,
+                         testing::Values(CullCase{32.0, false}, CullCase{31.5, true}, CullCase{17.0, true}));
+
+}  // namespace
+
+namespace {
+
+TEST_F(Picture, MapShiftsByTheScrollsWholePixels)
+{
+    StageFixture f;
+    f.tile(1, 5, 30);  // a tile of column 1 at play-field y 40
+    start(f);
+    uint16_t saved[TileSheetPages][8];
+    for (int page = 0; page < TileSheetPages; page++)
+        for (int r = 0; r < 8; r++) {
+            uint16_t* row = &TileSheets[page][(8 * (30 / 40) + r) * 320 + 8 * (30 % 40)];
+            saved[page][r] = row[0];
+            for (int c = 0; c < 8; c++)
+                row[c] = 0x4321;
+        }
+    game.world = WorldTheme::Cave;
+    draw_stage_frame(13.7);  // column 1 first, 5 pixels to the left
+    EXPECT_EQ(view_pixel(2, 70), 0x4321);
+    EXPECT_NE(view_pixel(3, 70), 0x4321);
+    for (int page = 0; page < TileSheetPages; page++)
+        for (int r = 0; r < 8; r++)
+            for (int c = 0; c < 8; c++)
+                TileSheets[page][(8 * (30 / 40) + r) * 320 + 8 * (30 % 40) + c] = saved[page][r];
+}
+
+}  // namespace

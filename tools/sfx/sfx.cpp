@@ -110,6 +110,8 @@ Effect parse(const std::string& path)
                 fail(where + ": unknown wave " + t.wave);
             if (t.to < 0)
                 t.to = t.freq;
+            if (t.freq <= 0 || t.to <= 0 || t.dur <= 0 || t.start < 0)
+                fail(where + ": a tone needs freq, to and dur above 0 and start from 0");
             fx.tones.push_back(t);
         } else if (words >> value) {
             if (key == "rate") fx.rate = number(value, where);
@@ -158,10 +160,17 @@ void render_tone(const Tone& t, const Effect& fx, Noise& noise, std::vector<doub
             v = std::sin(2 * Pi * phase);
         else if (t.wave == "triangle")
             v = phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase;
-        else if (t.wave == "square")
-            v = phase < t.duty ? 0.8 : -0.8;
-        else if (t.wave == "saw")
-            v = 2 * phase - 1;
+        else if (t.wave == "square" || t.wave == "saw") {
+            // Summed from the harmonics below half the rate, so a high tone
+            // at a low rate does not fold back into noise.
+            int top = std::max(1, static_cast<int>((fx.rate / 2 - 1) / freq));
+            for (int k = 1; k <= top && k <= 64; ++k) {
+                if (t.wave == "square")
+                    v += 3.2 / (k * Pi) * std::sin(Pi * k * t.duty) * std::cos(2 * Pi * k * (phase - t.duty / 2));
+                else
+                    v -= 2 / (k * Pi) * std::sin(2 * Pi * k * phase);
+            }
+        }
         else {
             if (phase < before || i == 0)
                 held = noise.next();

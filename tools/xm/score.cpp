@@ -183,7 +183,7 @@ bool instrument_setting(Reader& r, Instrument& inst, const std::string& where, c
                 return r.fail(where, "envelope ticks must rise");
             inst.env.points.push_back({static_cast<int>(n[0]), static_cast<int>(n[1])});
         }
-        if (inst.env.points.size() > 12 || inst.env.points.front().first != 0)
+        if (inst.env.points.empty() || inst.env.points.size() > 12 || inst.env.points.front().first != 0)
             return r.fail(where, "an envelope has 1 to 12 points and starts at tick 0");
     } else if (k == "envsus") {
         if (!to_int(v, inst.env.sustain))

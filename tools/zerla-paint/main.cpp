@@ -171,6 +171,11 @@ int main(int argc, char** argv)
         over.paste(blended(water_scene, paint_overlay(art, Overlay::GameOver)), 320, 0);
         over.paste(blended(water_scene, paint_overlay(art, Overlay::StageCompleted)), 640, 0);
         write_png(preview + "/overlays.png", over, 1);
+        Canvas raw(960, 240);
+        raw.paste(paint_overlay(art, Overlay::HallOfFame), 0, 0);
+        raw.paste(paint_overlay(art, Overlay::GameOver), 320, 0);
+        raw.paste(paint_overlay(art, Overlay::StageCompleted), 640, 0);
+        write_png(preview + "/overlays_raw.png", raw, 1);
         Canvas cl(640, 66);
         cl.paste(clouds[0], 0, 0);
         cl.paste(clouds[1], 0, 24);

@@ -12,8 +12,9 @@ namespace {
 // Draws a line of capitals at scale s, centred on the picture at row y.
 void lettering(Canvas& pic, const ArtBook& art, const std::string& text, int y, int s, Colour top, Colour bottom)
 {
-    int glyph_w = 6 * s, gap = s, w = 0;
-    for (char ch : text) w += ch == ' ' ? glyph_w / 2 + gap : glyph_w + gap;
+    int gap = s, w = 0, space = 3 * s;
+    auto glyph = [&](char ch) { return render(art, std::string("letter_") + ch, "ink"); };
+    for (char ch : text) w += (ch == ' ' ? space : glyph(ch).width * s) + gap;
     w -= gap;
     int x0 = (pic.width - w) / 2;
     int h = 7 * s;
@@ -21,14 +22,14 @@ void lettering(Canvas& pic, const ArtBook& art, const std::string& text, int y, 
     int x = x0;
     for (char ch : text) {
         if (ch == ' ') {
-            x += glyph_w / 2 + gap;
+            x += space + gap;
             continue;
         }
-        Canvas g = render(art, std::string("letter_") + ch, "ink");
+        Canvas g = glyph(ch);
         for (int j = 0; j < h; ++j)
-            for (int i = 0; i < glyph_w; ++i)
+            for (int i = 0; i < g.width * s; ++i)
                 if (opaque(g.get(i / s, j / s))) mask.set(x + i, j + 4, hex(0xffffff));
-        x += glyph_w + gap;
+        x += g.width * s + gap;
     }
     // Outline and drop shadow first, then the bevelled face.
     int ring = std::max(2, s / 2);

@@ -36,6 +36,7 @@ struct Range {
     double tint;      // how much of far_tint (haze)
     Colour snow, snow_dark;
     double snow_depth;  // 0 = no snow
+    bool cracks = false;  // glowing lava runs down the faces
 };
 
 void mountains(Canvas& c, const Range& r, int bottom)
@@ -72,6 +73,15 @@ void mountains(Canvas& c, const Range& r, int bottom)
             double haze = std::clamp((y - r.base + 40) / 80.0, 0.0, 1.0) * 0.5 + r.tint;
             col = mix(col, r.far_tint, std::min(haze, 0.9));
             if (depth < 1) col = shade(col, lit ? 1.15 : 1.0);
+            if (r.cracks && depth > 6) {
+                double run = fbm(x * 1.2 + y * 0.3, y * 0.25, 12, 3, r.seed + 19);
+                double gate = fbm(x, y, 40, 2, r.seed + 23);
+                double width = 0.012 + 0.02 * std::clamp(depth / 90.0, 0.0, 1.0);
+                if (gate > 0.55 && std::abs(run - 0.5) < width)
+                    col = mix(hex(0xff6a10), hex(0xffd040), std::clamp((width - std::abs(run - 0.5)) / width, 0.0, 1.0));
+                else if (gate > 0.55 && std::abs(run - 0.5) < width * 2.2)
+                    col = mix(col, hex(0xc03010), 0.45);
+            }
             c.set(x, y, col);
         }
     }
@@ -143,12 +153,16 @@ Canvas paint_mountains_water(bool dusk)
         // The low sun behind the far range.
         for (int y = 0; y < 185; ++y)
             for (int x = 0; x < 960; ++x) {
-                double dx = x - 470, dy = y - 150;
+                double dx = x - 230, dy = y - 100;
                 double d = std::sqrt(dx * dx + dy * dy);
                 if (d < 34) c.set(x, y, mix(hex(0xfff0a0), hex(0xffc860), d / 34));
-                else if (d < 140) c.blend(x, y, hex(0xffd080), 0.35 * (1 - (d - 34) / 106));
+                else if (d < 140) {
+                    // Ordered dither keeps the glow from showing 16-bit rings.
+                    double dither = (((x & 1) * 2 + ((x ^ y) & 1)) - 1.5) * 0.012;
+                    c.blend(x, y, hex(0xffd080), std::max(0.0, 0.35 * (1 - (d - 34) / 106) + dither));
+                }
             }
-        mountains(c, {12, 156, 50, 100, 130, hex(0x8a4a78), hex(0x5c2e60), hex(0xd07070), 0.35, hex(0xffc8a0),
+        mountains(c, {12, 156, 30, 70, 130, hex(0x8a4a78), hex(0x5c2e60), hex(0xd07070), 0.35, hex(0xffc8a0),
                       hex(0xc08090), 10},
                   185);
         mountains(c, {27, 172, 25, 60, 80, hex(0x4a2850), hex(0x30183c), hex(0x804060), 0.1, Clear, Clear, 0},
@@ -174,7 +188,7 @@ Canvas paint_water_strip(bool dusk, int frame)
             col = shade(col, 0.94 + 0.06 * wave);
             double sparkle = std::sin(x * 0.19 + std::sin(y * 1.3 + phase) * 2 - phase * 4) *
                              std::sin(x * 0.051 + phase * 2 + y);
-            double sun = dusk ? std::exp(-std::pow((x - 470) / 60.0, 2)) : 0.3;
+            double sun = dusk ? std::exp(-std::pow((x - 230) / 60.0, 2)) : 0.3;
             if (sparkle > 0.93 - sun * 0.25 && y > 1) col = mix(col, glint, 0.8);
             else if (sparkle > 0.78 - sun * 0.3 && y > 1) col = mix(col, glint, 0.3);
             if (y == 0) col = mix(far, glint, 0.5);
@@ -187,9 +201,9 @@ Canvas paint_water_strip(bool dusk, int frame)
 Canvas paint_mountains_snow()
 {
     Canvas c(960, 230);
-    sky(c, {hex(0x6c9cd8), hex(0xa0c4ec), hex(0xdceaf8)}, 200);
-    mountains(c, {41, 168, 70, 130, 140, hex(0xe8f0ff), hex(0xa8bce0), hex(0xd8e6f8), 0.3, hex(0xffffff),
-                  hex(0xb8c8e8), 60},
+    sky(c, {hex(0x4c80c8), hex(0x86b0e4), hex(0xc8dcf4)}, 200);
+    mountains(c, {41, 168, 70, 130, 140, hex(0xd0dcf4), hex(0x8ca4d0), hex(0xb8cce8), 0.35, hex(0xf0f6ff),
+                  hex(0xa0b4dc), 60},
               230);
     mountains(c, {43, 190, 40, 85, 100, hex(0xdce8f8), hex(0x8ea6d0), hex(0xc4d6f0), 0.1, hex(0xffffff),
                   hex(0xa0b4dc), 40},
@@ -201,7 +215,7 @@ Canvas paint_mountains_snow()
         for (int y = int(top); y < 230; ++y) {
             double n = fbm(x, y, 12, 3, 53);
             double l = 1.0 - (y - top) * 0.004 + (n - 0.5) * 0.08;
-            c.set(x, y, shade(hex(0xe4eefc), std::clamp(l, 0.8, 1.1)));
+            c.set(x, y, shade(hex(0xb8cce8), std::clamp(l, 0.8, 1.1)));
         }
     }
     return c;
@@ -258,16 +272,19 @@ Canvas paint_cave(bool icy)
     }
     if (icy) {
         // Glittering crystal clusters on the wall.
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < 16; ++i) {
             int cx = int(hash01(i, 7, 89) * 960), cy = 40 + int(hash01(i, 8, 89) * 160);
-            for (int k = 0; k < 4; ++k) {
-                double ang = -Pi / 2 + (hash01(i, 10 + k, 89) - 0.5) * 1.6;
-                double len = 5 + hash01(i, 20 + k, 89) * 9;
-                for (double s = 0; s < len; s += 0.5) {
-                    int x = int(cx + std::cos(ang) * s), y = int(cy + std::sin(ang) * s);
-                    double w = (1 - s / len) * 2;
-                    for (int dx = -int(w); dx <= int(w); ++dx)
-                        c.set(x + dx, y, dx < 0 ? hex(0xe8faff) : hex(0x78c8f0));
+            for (int k = 0; k < 3; ++k) {
+                double ang = -Pi / 2 + (k - 1) * 0.45 + (hash01(i, 10 + k, 89) - 0.5) * 0.3;
+                double len = 10 + hash01(i, 20 + k, 89) * 14 - (k != 1 ? 4 : 0);
+                double ux = std::cos(ang), uy = std::sin(ang);
+                for (double s = 0; s < len; s += 0.25) {
+                    double w = s < len - 4 ? 2.6 : 2.6 * (len - s) / 4.0;  // a prism with a pointed tip
+                    for (double t = -w; t <= w; t += 0.5) {
+                        int x = int(cx + ux * s - uy * t), y = int(cy + uy * s + ux * t);
+                        Colour col = t < -w * 0.3 ? hex(0xf0fcff) : t < w * 0.3 ? hex(0x9ad8f8) : hex(0x4a98d0);
+                        c.set(x, y, col);
+                    }
                 }
             }
         }
@@ -285,16 +302,9 @@ Canvas paint_mountains_lava()
             double n = fbm(x, y * 2.2, 64, 5, 91);
             if (n > 0.55) c.blend(x, y, hex(0x1a0c0c), std::min(0.7, (n - 0.55) * 3));
         }
-    mountains(c, {93, 160, 70, 120, 180, hex(0x4a2020), hex(0x2a1012), hex(0x8a2a18), 0.25, Clear, Clear, 0},
-              185);
-    // Glowing cracks running down the volcano faces.
-    for (int y = 40; y < 185; ++y)
-        for (int x = 0; x < 960; ++x) {
-            Colour cur = c.get(x, y);
-            if (red(cur) > 140) continue;  // sky
-            double n = fbm(x * 1.5, y * 0.6, 14, 3, 97);
-            if (std::abs(n - 0.5) < 0.02 && y > 70) c.set(x, y, mix(hex(0xff7a20), hex(0xffd040), hash01(x, y, 5)));
-        }
+    Range far{93, 160, 70, 120, 180, hex(0x4a2020), hex(0x2a1012), hex(0x8a2a18), 0.25, Clear, Clear, 0};
+    far.cracks = true;
+    mountains(c, far, 185);
     mountains(c, {99, 178, 30, 60, 70, hex(0x2c1418), hex(0x180a0c), hex(0x401410), 0.1, Clear, Clear, 0}, 185);
     return c;
 }

@@ -330,7 +330,13 @@ void paint_crown(Canvas& page, int ox, int oy, int w, int h, const Materials& m,
                 double cap = dy + 0.3;
                 if (dx * dx + cap * cap * 1.6 < 1.0 && dy < 0.55) {
                     col = ramp(m.plant, 0.55 - dy * 0.3 - dx * 0.15);
-                    if (hash01(x / 3, y / 3, 5) > 0.7 && dy < 0.2) col = m.bark;
+                    // Round pale spots on the cap.
+                    static const double spots[][3] = {{0.25, 0.3, 1.6}, {0.5, 0.2, 1.3}, {0.75, 0.35, 1.5},
+                                                      {0.38, 0.55, 1.2}, {0.64, 0.6, 1.1}};
+                    for (const auto& sp : spots) {
+                        double sx = x + 0.5 - sp[0] * w, sy = y + 0.5 - sp[1] * h;
+                        if (sx * sx + sy * sy < sp[2] * sp[2]) col = sx + sy < 0 ? m.bark : shade(m.bark, 0.8);
+                    }
                     if (dy > 0.35) col = ramp(m.plant, 0.05);
                 }
             } else {
@@ -370,13 +376,17 @@ void paint_glass(const Cell& c, const Materials& m, Look look, int page)
         }
 }
 
+// A door of light: bright down the middle of each cell, violet at the
+// sides, with motes rising two pixels a page.
 void paint_exit(const Cell& c, int page)
 {
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
-            double d = std::abs(x - 3.5) + std::abs(y - 3.5);
-            double t = std::fmod(d / 2.0 - page * 0.5 + 8.0, 2.0);
-            Colour col = ramp({hex(0x301060), hex(0x8040e0), hex(0x60e0ff), hex(0xffffff)}, t < 1 ? t : 2 - t);
+            double glow = 1.0 - std::abs(x - 3.5) / 4.0;
+            double wave = 0.12 * std::sin(2 * Pi * (y + 2 * page) / 8.0 + x * 0.6);
+            Colour col = ramp({hex(0x2a0c5a), hex(0x6a2cc8), hex(0x48b8f0), hex(0xe8fcff)}, glow * 0.9 + wave);
+            int mote = (y + 2 * page) % 8;
+            if ((x == 2 && mote == 1) || (x == 5 && mote == 5)) col = hex(0xffffff);
             c.set(x, y, col);
         }
 }
@@ -597,7 +607,9 @@ std::vector<Canvas> paint_tile_pages(const ArtBook& art, Look look, const Canvas
             case Role::Exit: paint_exit(c, p); break;
             case Role::BushL: {
                 Canvas bush(16, 8);
-                paint_crown(bush, 0, 0, 16, 12, m, look == Look::Snow ? Look::Water : look);
+                Materials leafy = m;
+                if (look == Look::Cave) leafy.plant = {hex(0x163028), hex(0x24503c), hex(0x387050), hex(0x60a070)};
+                paint_crown(bush, 0, 0, 16, 12, leafy, look == Look::Snow || look == Look::Cave ? Look::Water : look);
                 if (look == Look::Snow)
                     for (int x = 0; x < 16; ++x)
                         for (int y = 0; y < 8; ++y)

@@ -189,8 +189,9 @@ int main(int argc, char** argv)
     make_named_colours();
     // Without an archive the pictures stay black; the stage plays the same.
     if (std::filesystem::exists("data.lzs") && open_archive("data.lzs")) {
-        load_world_graphics();
+        // The world set's caches are cut from the fixed sprite sheet too.
         load_fixed_images();
+        load_world_graphics();
     } else {
         // The Keep world loads no picture but still builds the tables.
         WorldTheme world = game.world;
@@ -201,6 +202,8 @@ int main(int argc, char** argv)
     init_input();
     headless_set_key_source(replay_keys, nullptr);
 
+    // Pictures change nothing in play: compose them only when they are kept.
+    draw_pictures = !shots.empty();
     ShotWriter shot_writer{shots, o.every, !config.pixels_555};
     if (!shots.empty()) {
         std::error_code ec;
