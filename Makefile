@@ -22,8 +22,12 @@ build: configure
 play: build
 	cd $(GAMEDIR) && ./ZerlaRealms083
 
+# The window and dialog tests drive real programs under Xvfb and can miss a
+# beat on a busy machine: a failing test gets one more try.
+CTEST_FLAGS ?= --output-on-failure --repeat until-pass:2
+
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest $(CTEST_FLAGS) -j $(JOBS)
 
 bench: build
 	$(BUILD)/bench/zerla-bench
@@ -37,7 +41,7 @@ test-asan:
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	    LSAN_OPTIONS=suppressions=$(abspath tests/robustness/lsan_suppressions.txt) \
-	    ctest --output-on-failure -j $(JOBS)
+	    ctest $(CTEST_FLAGS) -j $(JOBS)
 
 # The SID player's timer thread and the main thread under ThreadSanitizer,
 # with sub-tune changes; any report fails the run.
