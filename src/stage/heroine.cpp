@@ -29,15 +29,10 @@ bool alive() { return !stage_run.dead; }
 
 void reset_heroine()
 {
+    // Everything else starts at 0.
     heroine = Heroine{};
-    heroine.screen_x = 0;
     heroine.y = 10;
-    heroine.vx = 0;
-    heroine.vy = 0;
-    heroine.hero_frame = 0;
     heroine.walk_step = 1;
-    heroine.was_moving = 0;
-    heroine.up_held = 0;
     heroine.jump_armed = 1;
     camera.scroll_x = 0;
     camera.background_x = 0;
