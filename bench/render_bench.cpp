@@ -9,11 +9,15 @@
 #include <random>
 #include <vector>
 
+#include "bench_support.h"
+#include "platform/headless/headless.h"
 #include "render/blit.h"
+#include "resources/archive.h"
 #include "render/blit_forms.h"
 #include "resources/tga.h"
 #include "resources/world_graphics.h"
 #include "shell/display.h"
+#include "shell/game_state.h"
 
 namespace {
 
@@ -40,9 +44,10 @@ Scene& scene()
         for (int r = 0; r < 24; r++)
             for (int c = 0; c < 24; c++)
                 s.sprite[r * 24 + c] = (c - 12) * (c - 12) + (r - 12) * (r - 12) < 120 ? 0x1234 : 0;
+        // Pages 0..2 have key pixels in every row of every cell; page 3 none.
         for (int p = 0; p < 4; p++)
             for (int i = 0; i < SheetPixels; i++)
-                TileSheets[p][i] = (i % 7) < 2 ? Key : static_cast<uint16_t>(rng() | 1);
+                TileSheets[p][i] = p < 3 && (i % 7) < 2 ? Key : static_cast<uint16_t>(rng() | 1);
         // A stage-like map: mostly empty (tile 0) with ground and platforms.
         for (int y = 0; y < 25; y++)
             for (int x = 0; x < 41; x++)
@@ -55,6 +60,7 @@ Scene& scene()
         colour_key_quad = Key * 0x0001000100010001ull;
         half_mask = 0x7BEF;
         half_mask_pair = 0x7BEF7BEF;
+        build_tile_row_masks();
         return s;
     }();
     return s;
@@ -88,19 +94,30 @@ double memcpy_picture_seconds()
     return best;
 }
 
-// Runs body per iteration and reports its cost in memcpy-pictures.
+// Runs body per iteration and reports its cost in memcpy-pictures: the
+// best batch of 16, as for memcpy itself, so that a neighbour's burst on
+// the shared machine does not count against either side of the ratio.
 template <typename Body>
 void run(benchmark::State& state, Body body)
 {
     scene();
-    double t0 = cpu_seconds();
+    constexpr int Batch = 16;
+    double best = 1e9, t0 = cpu_seconds();
+    int in_batch = 0;
     for (auto _ : state) {
         body();
         benchmark::DoNotOptimize(back_buffer.pixels);
         benchmark::ClobberMemory();
+        if (++in_batch == Batch) {
+            double t1 = cpu_seconds();
+            best = std::min(best, (t1 - t0) / Batch);
+            t0 = t1;
+            in_batch = 0;
+        }
     }
-    double each = (cpu_seconds() - t0) / static_cast<double>(state.iterations());
-    state.counters["memcpy_pictures"] = each / memcpy_picture_seconds();
+    if (best == 1e9)
+        best = (cpu_seconds() - t0) / std::max(in_batch, 1);
+    state.counters["memcpy_pictures"] = best / memcpy_picture_seconds();
 }
 
 bool packed(benchmark::State& state) { return state.range(0) != 0; }
@@ -123,6 +140,20 @@ void BM_DrawTile1025(benchmark::State& state)
     });
 }
 BENCHMARK(BM_DrawTile1025)->Arg(0)->Arg(1);
+
+// The same with cells that hold no key pixel: every row a plain store, the
+// least the packed tile copy can cost.
+void BM_DrawTile1025NoKey(benchmark::State& state)
+{
+    tile_page = 3;
+    run(state, [&] {
+        for (int y = 0; y < 25; y++)
+            for (int x = 0; x < 41; x++)
+                draw_tile_packed(1 + (x + y) % 255, x * 8 - 7, y * 8);
+    });
+    tile_page = 0;
+}
+BENCHMARK(BM_DrawTile1025NoKey);
 
 void BM_DrawSprite60(benchmark::State& state)
 {
@@ -176,7 +207,9 @@ void BM_DrawText40(benchmark::State& state)
 BENCHMARK(BM_DrawText40);
 
 // What a stage frame draws: the background, the whole map as keyed tiles,
-// sixty sprites. Goal: at most 4 memcpy-pictures.
+// sixty sprites. Goal: at most 4 memcpy-pictures. The tile pages here have
+// key pixels in every row of every cell: no row can be stored or skipped
+// whole, the worst case for the packed tile copy.
 void BM_StagePicture(benchmark::State& state)
 {
     mmx_available = static_cast<int>(state.range(0));
@@ -191,5 +224,63 @@ void BM_StagePicture(benchmark::State& state)
     });
 }
 BENCHMARK(BM_StagePicture)->Arg(0)->Arg(1);
+
+// The same picture from a world's real pictures in the built data.lzs:
+// its first background frame, every one of the 41x25 cells drawn with one
+// of the tile codes its pages paint, sixty heroine and creature frames.
+void BM_StagePictureRealPages(benchmark::State& state)
+{
+    std::string path = built_archive();
+    if (path.empty()) {
+        state.SkipWithError("the game's data.lzs is not built");
+        return;
+    }
+    headless_configure(HeadlessConfig{});
+    if (!open_archive(path.c_str())) {
+        state.SkipWithError("cannot open the archive");
+        return;
+    }
+    Scene& s = scene();
+    game.world = static_cast<WorldTheme>(state.range(0));
+    load_world_graphics();
+    close_archive();
+    mmx_available = 1;
+    tile_page = 0;
+    std::vector<int> codes;
+    for (int code = 1; code < 256; code++)
+        if (TileRowMasks[0][code].clear != 0xFF)
+            codes.push_back(code);
+    int rows_stored = 0, rows_skipped = 0, cells = 0;
+    for (int y = 0; y < 25; y++)
+        for (int x = 0; x < 41; x++, cells++) {
+            TileRowMask m = TileRowMasks[0][codes[cells % codes.size()]];
+            rows_stored += __builtin_popcount(m.opaque);
+            rows_skipped += __builtin_popcount(m.clear);
+        }
+    run(state, [&] {
+        copy_screen(BackgroundFrames[0] + 200, BackgroundWidth);
+        size_t k = 0;
+        for (int y = 0; y < 25; y++)
+            for (int x = 0; x < 41; x++)
+                draw_tile(codes[k++ % codes.size()], x * 8 - 7, y * 8);
+        for (int n = 0; n < 60; n++) {
+            if (n % 2)
+                draw_sprite(HeroFrames[n % 10], s.sprite_x[n], s.sprite_y[n] + 30, 24, 24);
+            else
+                draw_sprite(CreatureFrames[n % 7][n % 8], s.sprite_x[n], s.sprite_y[n] + 30, 24, 18);
+        }
+    });
+    state.counters["tile_codes"] = static_cast<double>(codes.size());
+    state.counters["rows_blended_pct"] = 100.0 * (cells * 8 - rows_stored - rows_skipped) / (cells * 8);
+    // Leave the synthetic scene as the other benchmarks expect it.
+    game.world = WorldTheme::Keep;
+    colour_key = Key;
+    colour_key_quad = Key * 0x0001000100010001ull;
+    for (int p = 0; p < 4; p++)
+        for (int i = 0; i < SheetPixels; i++)
+            TileSheets[p][i] = p < 3 && (i % 7) < 2 ? Key : static_cast<uint16_t>(i | 1);
+    build_tile_row_masks();
+}
+BENCHMARK(BM_StagePictureRealPages)->ArgName("world")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(7);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
+#include "bench_support.h"
 #include "resources/archive.h"
 #include "resources/lzss_pack.h"
 #include "resources/world_graphics.h"
@@ -245,22 +246,6 @@ void BM_PackGreedy(benchmark::State& state)
     report_pack(state, set, packed);
 }
 BENCHMARK(BM_PackGreedy)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The game's own data.lzs when it has been built (build/game/, beside this
-// program's build/bench/), else "".
-std::string built_archive()
-{
-    char exe[4096];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0)
-        return "";
-    exe[n] = 0;
-    std::string path(exe);
-    for (int up = 0; up < 2; up++)
-        path = path.substr(0, path.find_last_of('/'));
-    path += "/game/data.lzs";
-    return access(path.c_str(), R_OK) == 0 ? path : "";
-}
 
 // The Water set: from the built game archive, or else from an archive of
 // synthetic pictures at the real sizes packed by our encoder.

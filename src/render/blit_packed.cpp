@@ -56,24 +56,36 @@ void draw_tile_packed(int tile, int x, int y)
     if (tile == 0)
         return;
     const uint16_t* src = tile_cell(tile);
-    uint16_t* row = view_pixel(x, y + PlayfieldTop);
+    uint8_t* dst = reinterpret_cast<uint8_t*>(view_pixel(x, y + PlayfieldTop));
     const ptrdiff_t pitch = back_buffer.pitch;
-    __m128i key = _mm_set1_epi64x(static_cast<long long>(colour_key_quad));
-    uint8_t* dst = reinterpret_cast<uint8_t*>(row);
-    // All eight rows written out: the whole tile is a handful of cycles.
-#define TILE_ROW(r)                                                                                       \
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + (r) * pitch),                                      \
-                     keyed8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + (r) * TileSheetWidth)), \
-                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + (r) * pitch)), key))
-    TILE_ROW(0);
-    TILE_ROW(1);
-    TILE_ROW(2);
-    TILE_ROW(3);
-    TILE_ROW(4);
-    TILE_ROW(5);
-    TILE_ROW(6);
-    TILE_ROW(7);
-#undef TILE_ROW
+    auto source_row = [src](int r) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + r * TileSheetWidth)); };
+    auto target_row = [dst, pitch](int r) { return reinterpret_cast<__m128i*>(dst + r * pitch); };
+
+    // Most cells of a real page are ground, wholly drawn, or wholly key:
+    // those rows are stored or skipped, only the rest are blended.
+    TileRowMask mask = {0, 0};
+    if (tile > 0 && tile < TileCells && tile_row_masks_key == colour_key)
+        mask = TileRowMasks[tile_page & 3][tile];
+    if (mask.opaque == 0xFF) {
+        for (int r = 0; r < 8; r++)
+            _mm_storeu_si128(target_row(r), source_row(r));
+        return;
+    }
+    if (mask.clear == 0xFF)
+        return;
+    const __m128i key = _mm_set1_epi64x(static_cast<long long>(colour_key_quad));
+    if ((mask.opaque | mask.clear) == 0) {
+        for (int r = 0; r < 8; r++)
+            _mm_storeu_si128(target_row(r), keyed8(source_row(r), _mm_loadu_si128(target_row(r)), key));
+        return;
+    }
+    for (int r = 0; r < 8; r++) {
+        const unsigned bit = 1u << r;
+        if (mask.opaque & bit)
+            _mm_storeu_si128(target_row(r), source_row(r));
+        else if (!(mask.clear & bit))
+            _mm_storeu_si128(target_row(r), keyed8(source_row(r), _mm_loadu_si128(target_row(r)), key));
+    }
 }
 
 void draw_sprite_packed(const uint16_t* pixels, int x, int y, int width, int height)

@@ -20,6 +20,8 @@ uint16_t LevelCompletedPicture[FixedPicturePixels];
 uint16_t SpriteSheet[SheetPixels];
 uint16_t CloudLayers[2][42 * CloudLayerWidth];
 uint16_t TileSheets[TileSheetPages][SheetPixels];
+TileRowMask TileRowMasks[TileSheetPages][TileCells];
+uint16_t tile_row_masks_key = 0;
 uint16_t BackgroundFrames[BackgroundFrameCount][BackgroundWidth * BackgroundHeight];
 uint16_t ObjectSheet[SheetPixels];
 uint16_t HeroFrames[36][24 * 24];
@@ -184,12 +186,33 @@ void build_bob_table()
 
 }  // namespace
 
+void build_tile_row_masks()
+{
+    for (int page = 0; page < TileSheetPages; page++)
+        for (int cell = 0; cell < TileCells; cell++) {
+            const uint16_t* p = TileSheets[page] + (cell / 40) * 8 * 320 + (cell % 40) * 8;
+            TileRowMask mask = {0, 0};
+            for (int r = 0; r < 8; r++, p += 320) {
+                int keyed = 0;
+                for (int c = 0; c < 8; c++)
+                    keyed += p[c] == colour_key;
+                if (keyed == 0)
+                    mask.opaque |= static_cast<uint8_t>(1 << r);
+                else if (keyed == 8)
+                    mask.clear |= static_cast<uint8_t>(1 << r);
+            }
+            TileRowMasks[page][cell] = mask;
+        }
+    tile_row_masks_key = colour_key;
+}
+
 void load_world_graphics()
 {
     loading("LOADING   ");
     load_set(game.world);
     background_frame = 0;
     build_sprite_caches();
+    build_tile_row_masks();
     build_tile_class();
     build_bob_table();
 }

@@ -35,6 +35,20 @@ extern uint16_t BrickFrames[6][24 * 16];
 extern uint16_t CrumbleFrames[6][16 * 8];
 extern uint16_t ParticleTile[8 * 8];
 
+// Per 8x8 cell of each tile page, which rows are wholly drawn (no key
+// pixel) and which wholly see-through (all key): the packed tile copy
+// stores or skips those rows instead of blending them. Made with the key
+// in tile_row_masks_key; whoever changes a page outside the loader calls
+// build_tile_row_masks() again.
+constexpr int TileCells = 1000;
+struct TileRowMask {
+    uint8_t opaque;
+    uint8_t clear;
+};
+extern TileRowMask TileRowMasks[TileSheetPages][TileCells];
+extern uint16_t tile_row_masks_key;
+void build_tile_row_masks();
+
 // Heights of a bobbing creature's hop: trunc(|sin(i * 0.0392699095)| * 56).
 extern int32_t bob_table[320];
 

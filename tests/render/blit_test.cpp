@@ -191,6 +191,7 @@ TEST_F(BlitTest, TilesKeyBlendAndPlace)
     for (int r = 0; r < 8; r++)
         for (int j = 0; j < 8; j++)
             TileSheets[2][(8 + r) * 320 + 56 + j] = r == j ? Key : 0xFFFF;
+    build_tile_row_masks();
     tile_page = 2;
 
     for (int form = 0; form < 2; form++) {
@@ -225,6 +226,7 @@ TEST_F(BlitTest, TilesKeyBlendAndPlace)
 TEST_F(BlitTest, TileZero)
 {
     std::fill(TileSheets[0], TileSheets[0] + SheetPixels, 0xFFFF);
+    build_tile_row_masks();
     for (auto draw : {draw_tile_plain, draw_tile_packed, draw_tile_blend_keyed}) {
         draw(0, 10, 10);
         EXPECT_EQ(changed(), 0);
@@ -312,6 +314,52 @@ TEST_F(BlitTest, LayerStripAndScreens)
     EXPECT_EQ(at(100, 100), 0xF7DE);
 }
 
+// The packed tile copy stores wholly drawn rows and skips all-key rows;
+// whatever a cell holds, it must leave what the plain form leaves, also
+// when the page changes and the masks are made again, or the key changes.
+TEST_F(BlitTest, PackedTilesMatchPlainForEveryKindOfCell)
+{
+    struct Cell {
+        const char* name;
+        uint16_t (*pixel)(int r, int c);
+    };
+    const Cell cells[] = {
+        {"all drawn", [](int r, int c) { return static_cast<uint16_t>(0x1000 + r * 8 + c); }},
+        {"all key", [](int, int) { return Key; }},
+        {"drawn, key, mixed rows", [](int r, int c) { return r % 3 == 0 ? uint16_t{0x2222} : r % 3 == 1 ? Key : (c == r ? Key : uint16_t{0x3333}); }},
+        {"one key pixel", [](int r, int c) { return r == 7 && c == 7 ? Key : uint16_t{0x4444}; }},
+        {"one drawn pixel", [](int r, int c) { return r == 0 && c == 0 ? uint16_t{0x5555} : Key; }},
+        {"black is drawn", [](int, int) { return uint16_t{0}; }},
+    };
+    std::mt19937 rng(9);
+    for (const Cell& cell : cells)
+        for (int round = 0; round < 2; round++) {
+            // Round 0 draws over a page made for another cell, round 1 after
+            // the key itself has changed: the masks must never go stale.
+            for (int p = 0; p < 4; p++)
+                std::fill(TileSheets[p], TileSheets[p] + SheetPixels, uint16_t{0x0F0F});
+            build_tile_row_masks();
+            for (int r = 0; r < 8; r++)
+                for (int c = 0; c < 8; c++)
+                    TileSheets[3][(8 * 2 + r) * 320 + 8 * 5 + c] = cell.pixel(r, c);
+            if (round == 0)
+                build_tile_row_masks();
+            else
+                colour_key = colour_key_quad = 0;  // stale masks: the plain blend must be used
+            tile_page = 7;  // pages repeat every four
+            for (auto& v : test_pixels)
+                v = static_cast<uint16_t>(rng());
+            auto before = snapshot();
+            draw_tile_plain(85, 3, -2);
+            auto plain = snapshot();
+            restore(before);
+            draw_tile_packed(85, 3, -2);
+            EXPECT_EQ(plain, snapshot()) << cell.name << " round " << round;
+            colour_key = Key;
+            colour_key_quad = Key * 0x0001000100010001ull;
+        }
+}
+
 // Random scenes drawn once with each form must leave the same bytes.
 TEST_F(BlitTest, PackedFormsMatchPlainForms)
 {
@@ -326,6 +374,7 @@ TEST_F(BlitTest, PackedFormsMatchPlainForms)
     for (int p = 0; p < 4; p++)
         for (int i = 0; i < SheetPixels; i++)
             TileSheets[p][i] = pixel();
+    build_tile_row_masks();
     std::vector<uint16_t> source(960 * 240);
     for (auto& v : source)
         v = pixel();

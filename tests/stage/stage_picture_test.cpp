@@ -126,6 +126,7 @@ TEST_F(Picture, MapShiftsByTheScrollsWholePixels)
             for (int c = 0; c < 8; c++)
                 row[c] = 0x4321;
         }
+    build_tile_row_masks();
     game.world = WorldTheme::Cave;
     draw_stage_frame(13.7);  // column 1 first, 5 pixels to the left
     EXPECT_EQ(view_pixel(2, 70), 0x4321);
@@ -134,6 +135,7 @@ TEST_F(Picture, MapShiftsByTheScrollsWholePixels)
         for (int r = 0; r < 8; r++)
             for (int c = 0; c < 8; c++)
                 TileSheets[page][(8 * (30 / 40) + r) * 320 + 8 * (30 % 40) + c] = saved[page][r];
+    build_tile_row_masks();
 }
 
 }  // namespace
