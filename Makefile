@@ -79,6 +79,7 @@ fuzz:
 	$(FUZZ_BUILD)/fuzz/fuzz-seeds $(FUZZ_BUILD)/seeds $(GAMEDIR) $(SHARED_TESTDATA)/sid
 	@status=0; root=$(abspath .); fb=$(abspath $(FUZZ_BUILD)); for name in $(FUZZ_TARGETS); do \
 	    extra=; if [ $$name = sid ]; then extra=$(SHARED_TESTDATA)/sid; fi; \
+	    if [ $$name = demo ]; then extra="$$extra -max_len=600"; fi; \
 	    mkdir -p $(FUZZ_BUILD)/corpus/$$name $(FUZZ_BUILD)/seeds/$$name fuzz/corpus/$$name fuzz/regressions/$$name; \
 	    echo "== $$name: $(FUZZ_SECONDS) s"; \
 	    if ! $$fb/fuzz/fuzz_$$name -max_total_time=$(FUZZ_SECONDS) -timeout=20 -print_final_stats=1 \

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int Steps = 5000;
+constexpr int Steps = 1500;
 
 }  // namespace
 

@@ -15,10 +15,16 @@ inline const std::string& fuzz_scratch_dir()
 {
     // Never destroyed, so the exit handler can still read it.
     static const std::string* dir = [] {
+        // In memory where there is a tmpfs: the settings writer syncs every
+        // file it replaces, which costs a disk flush per run elsewhere.
+        char shm_pattern[] = "/dev/shm/zerla-fuzz-XXXXXX";
         char pattern[] = "/tmp/zerla-fuzz-XXXXXX";
-        if (!mkdtemp(pattern))
+        char* made = mkdtemp(shm_pattern);
+        if (!made)
+            made = mkdtemp(pattern);
+        if (!made)
             abort();
-        std::string* d = new std::string(pattern);
+        std::string* d = new std::string(made);
         atexit([] {
             std::string cmd = "rm -rf '" + fuzz_scratch_dir() + "'";
             if (system(cmd.c_str())) {

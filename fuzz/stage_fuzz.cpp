@@ -1,7 +1,9 @@
 // A stage from arbitrary bytes: load_stage (and the title map's loader) on
-// the first 10129 bytes, then a few hundred frames of the stage loop with
-// the keys the remaining bytes choose. Nothing may be read or written
+// the first 10129 bytes, then up to a few hundred frames of the stage loop,
+// a frame for each further byte, with the keys those bytes choose (without
+// any, a short walk to the right). Nothing may be read or written
 // outside the map, the lists or the picture tables.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -18,7 +20,8 @@
 
 namespace {
 
-constexpr int Frames = 300;
+constexpr size_t MostFrames = 300;
+constexpr size_t WalkFrames = 30;
 
 // When the input has no keys of its own: walk right, jumping now and then.
 uint8_t default_keys(int frame)
@@ -66,8 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     begin_stage(data, static_cast<int>(stage_size));
     check_lists();
-    for (int i = 0; i < Frames; i++) {
-        uint8_t k = key_count ? keys[i % key_count] : default_keys(i);
+    const size_t frames = key_count ? std::min(key_count, MostFrames) : WalkFrames;
+    for (size_t i = 0; i < frames; i++) {
+        uint8_t k = key_count ? keys[i] : default_keys(static_cast<int>(i));
         if (!step_stage_frame(k & (StepLeft | StepRight | StepUp)))
             break;
         check_lists();

@@ -46,3 +46,12 @@ inline std::string read_bytes(const std::string& name)
     std::ifstream in(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// The third-party inputs (published CPU cases, modules, tunes) live beside
+// the project, not in it: a checkout without them skips those tests with a
+// word instead of failing them.
+#define SKIP_WITHOUT_SHARED_FILE(relative)                                                            \
+    do {                                                                                              \
+        if (!std::filesystem::exists(ZERLA_SHARED_TESTDATA "/" relative))                             \
+            GTEST_SKIP() << "third-party test data missing: " << ZERLA_SHARED_TESTDATA "/" relative; \
+    } while (0)

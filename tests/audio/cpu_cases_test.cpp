@@ -24,6 +24,7 @@
 
 #include "audio/cpu6510.h"
 #include "audio/sid_player.h"
+#include "test_support.h"
 
 namespace {
 
@@ -152,6 +153,7 @@ constexpr int IgnoredBits = FlagB | FlagU;
 
 TEST(CpuCases, EveryDocumentedOpcodeMatchesThePublishedCases)
 {
+    SKIP_WITHOUT_SHARED_FILE("6502/cases.json");
     std::map<int, std::vector<Case>> cases = load_cases();
     ASSERT_EQ(cases.size(), 147u) << "151 documented opcodes less BRK, JSR, RTI, RTS";
     sid_port_open(SidTarget::Recorder);

@@ -152,6 +152,7 @@ TEST_F(SidPlayer, HeaderVersionsOneAndTwoBothLoad)
 
 TEST_F(SidPlayer, PublishedTunesOfBothVersionsPlayAlike)
 {
+    SKIP_WITHOUT_SHARED_FILE("sid/versenyvagym-v1.sid");
     Writes runs[2];
     const char* files[] = {ZERLA_SHARED_TESTDATA "/sid/versenyvagym.sid", ZERLA_SHARED_TESTDATA "/sid/versenyvagym-v1.sid"};
     for (int i = 0; i < 2; i++) {
@@ -317,6 +318,7 @@ TEST_F(SidPlayer, TimerTicksEvery20msAndNeverOverlapsAnInit)
 
 TEST_F(SidPlayer, EmulatedChipIsHeardInTheMix)
 {
+    SKIP_WITHOUT_SHARED_FILE("sid/versenyvagym.sid");
     HeadlessConfig config;
     headless_configure(config);
     sound_startup();
@@ -362,6 +364,7 @@ TEST_F(SidPlayer, EmulatedChipIsHeardInTheMix)
 // the chip heard through sound_poll at 85 frames per second.
 TEST_F(SidPlayer, EmulatedChipPlaysInRealTimeThroughThePoll)
 {
+    SKIP_WITHOUT_SHARED_FILE("sid/nepzenek.sid");
     HeadlessConfig config;
     config.pace_85hz = true;
     headless_configure(config);

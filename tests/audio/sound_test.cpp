@@ -288,6 +288,7 @@ void expect_module_loops(const std::string& path, int restart_order, double shor
 
 TEST_F(Sound, ThirdPartyModulesLoopFromTheirRestartPosition)
 {
+    SKIP_WITHOUT_SHARED_FILE("xm/drozerix_-_bit_loader.xm");
     struct Row {
         const char* file;
         int restart_order;
@@ -300,6 +301,7 @@ TEST_F(Sound, ThirdPartyModulesLoopFromTheirRestartPosition)
 
 TEST_F(Sound, ModulePlayedOnceEndsAndGoesQuiet)
 {
+    SKIP_WITHOUT_SHARED_FILE("xm/bgm.xm");
     open_kit(11025);
     uint32_t m = load_module(ZERLA_SHARED_TESTDATA "/xm/bgm.xm");
     ASSERT_NE(m, 0u);
@@ -336,6 +338,7 @@ TEST_F(Sound, GameModulesLoadAndLoop)
 
 TEST_F(Sound, StartAndStopMusicKeepOneModule)
 {
+    SKIP_WITHOUT_SHARED_FILE("xm/bgm.xm");
     open_kit(44100);
     std::filesystem::create_directory("Data");
     std::filesystem::copy_file(ZERLA_SHARED_TESTDATA "/xm/bgm.xm", "Data/TITLE.XM");

@@ -64,6 +64,7 @@ TEST(Tools, StepRejectsBadLinesAndGoesOn)
 
 TEST(Tools, SidplayPrintsTheWritesTickByTick)
 {
+    SKIP_WITHOUT_SHARED_FILE("sid/versenyvagym.sid");
     ToolRun r = run(Tools + "/zerla-sidplay " ZERLA_SHARED_TESTDATA "/sid/versenyvagym.sid --subtune 0 --seconds 1 --writes");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind("0 17=00\n", 0), 0u) << r.out.substr(0, 200);
@@ -76,6 +77,7 @@ TEST(Tools, SidplayPrintsTheWritesTickByTick)
 
 TEST(Tools, SidplayWritesAWavFile)
 {
+    SKIP_WITHOUT_SHARED_FILE("sid/nepzenek.sid");
     ScratchDir dir;
     ToolRun r = run(Tools + "/zerla-sidplay " ZERLA_SHARED_TESTDATA "/sid/nepzenek.sid --subtune 2 --seconds 2 --wav out.wav");
     EXPECT_EQ(r.status, 0);
