@@ -79,15 +79,16 @@ double memcpy_picture_seconds()
 {
     static double best = [] {
         std::vector<uint8_t> a(PictureBytes, 1), b(PictureBytes);
+        // Best batch of 16 out of many, the same measure run() takes.
         double t = 1e9;
-        for (int round = 0; round < 20; round++) {
+        for (int round = 0; round < 1000; round++) {
             double t0 = cpu_seconds();
-            for (int k = 0; k < 200; k++) {
+            for (int k = 0; k < 16; k++) {
                 memcpy(b.data(), a.data(), PictureBytes);
                 benchmark::DoNotOptimize(b.data());
                 benchmark::ClobberMemory();
             }
-            t = std::min(t, (cpu_seconds() - t0) / 200);
+            t = std::min(t, (cpu_seconds() - t0) / 16);
         }
         return t;
     }();

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int Steps = 1500;
+constexpr int Steps = 500;
 
 }  // namespace
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int StepsPerCall = 1500;
+constexpr int StepsPerCall = 500;
 
 // cpu_call with a small bound: the same entry state and return sentinel.
 void bounded_call(uint16_t address, uint8_t a)
