@@ -3,6 +3,7 @@
 // entry's packed data.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/headless/headless.h"
@@ -33,10 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         abort();
     if (colour_key_quad != colour_key * 0x0001000100010001ull)
         abort();
+    // Past the entry's end the destination holds 0. One memcmp, not a
+    // loop: the fuzzer would trace every comparison of a loop here.
+    static const uint16_t zeros[0x1000] = {};
     size_t present = stated > 18 ? (stated - 18) / 2 : 0;
-    for (size_t i = present; i < static_cast<size_t>(count); i++)
-        if (pixels[i] != 0)
-            abort();  // past the entry's end the destination holds 0
+    if (present < static_cast<size_t>(count) &&
+        memcmp(pixels.data() + present, zeros, (static_cast<size_t>(count) - present) * sizeof zeros[0]) != 0)
+        abort();
     close_archive();
     return 0;
 }
