@@ -6,9 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "audio/cpu6510.h"
-#include "audio/sid_player.h"
-
+#include "fuzz_cpu.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -20,8 +18,7 @@ constexpr int Steps = 500;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz_quiet_stdout();
-    sid_port_choose(SidTarget::Silent);
-    sid_port_open(SidTarget::Silent);
+    fuzz_silent_chip();
     return 0;
 }
 
@@ -35,19 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 7; i < size && i < 7 + 65536; i++)
         cpu.ram[at++] = data[i];
 
-    cpu.a = data[4];
-    cpu.x = data[5];
-    cpu.y = data[6];
-    cpu.p = 0;
-    cpu.sp = 0xFF;
-    cpu.pc = entry;
-    cpu_write(0x01FF, 0);
-    cpu_write(0x01FE, 0);
-    cpu.sp = 0xFD;
     const uint64_t before = cpu_instruction_count();
-    int n = 0;
-    for (; n < Steps && cpu.pc != 0; n++)
-        cpu_step();
+    const int n = fuzz_bounded_call(entry, data[4], data[5], data[6], Steps);
     if (cpu_instruction_count() - before != static_cast<uint64_t>(n))
         abort();
     return 0;
