@@ -242,6 +242,9 @@ void BM_StagePictureRealPages(benchmark::State& state)
         return;
     }
     Scene& s = scene();
+    // The load replaces the synthetic pages the other benchmarks draw from.
+    static std::vector<uint16_t> synthetic_pages;
+    synthetic_pages.assign(&TileSheets[0][0], &TileSheets[0][0] + TileSheetPages * SheetPixels);
     game.world = static_cast<WorldTheme>(state.range(0));
     load_world_graphics();
     close_archive();
@@ -277,9 +280,7 @@ void BM_StagePictureRealPages(benchmark::State& state)
     game.world = WorldTheme::Keep;
     colour_key = Key;
     colour_key_quad = Key * 0x0001000100010001ull;
-    for (int p = 0; p < 4; p++)
-        for (int i = 0; i < SheetPixels; i++)
-            TileSheets[p][i] = p < 3 && (i % 7) < 2 ? Key : static_cast<uint16_t>(i | 1);
+    std::copy(synthetic_pages.begin(), synthetic_pages.end(), &TileSheets[0][0]);
     build_tile_row_masks();
 }
 BENCHMARK(BM_StagePictureRealPages)->ArgName("world")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(7);

@@ -31,5 +31,5 @@ inline uint16_t* view_pixel(int x, int y)
 // The first pixel of tile's 8x8 cell in the current tile page.
 inline const uint16_t* tile_cell(int tile)
 {
-    return TileSheets[tile_page & 3] + (tile / 40) * 8 * 320 + (tile % 40) * 8;
+    return sheet_cell(TileSheets[tile_page & 3], tile);
 }

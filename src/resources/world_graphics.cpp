@@ -190,7 +190,7 @@ void build_tile_row_masks()
 {
     for (int page = 0; page < TileSheetPages; page++)
         for (int cell = 0; cell < TileCells; cell++) {
-            const uint16_t* p = TileSheets[page] + (cell / 40) * 8 * 320 + (cell % 40) * 8;
+            const uint16_t* p = sheet_cell(TileSheets[page], cell);
             TileRowMask mask = {0, 0};
             for (int r = 0; r < 8; r++, p += 320) {
                 int keyed = 0;

@@ -22,6 +22,8 @@ constexpr int BackgroundWidth = 960;
 constexpr int BackgroundHeight = 240;
 constexpr int BackgroundFrameCount = 20;
 extern uint16_t TileSheets[TileSheetPages][SheetPixels];
+// The first pixel of a cell's 8x8 block: 40 cells to a 320-pixel row.
+inline const uint16_t* sheet_cell(const uint16_t* sheet, int cell) { return sheet + (cell / 40) * 8 * 320 + (cell % 40) * 8; }
 extern uint16_t BackgroundFrames[BackgroundFrameCount][BackgroundWidth * BackgroundHeight];
 extern uint16_t ObjectSheet[SheetPixels];
 
