@@ -4,10 +4,14 @@
 //   zerla-solve [--data DIR] [--beam W] [--lively] [--out DIR | --demo FILE]
 //               [--table FILE] [STAGE...]
 //   zerla-solve [--data DIR] --strips DIR [--wrap W] [STAGE...]
+//   zerla-solve [--data DIR] --human [--delay A-B] [--jitter J] [--trials N]
+//               [--seed S] [--power P] [--table FILE] [STAGE...]
 //
 // Without stage numbers it works on stages 1..19. Runs go to
 // DIR/stageNN.dmo (or the one --demo FILE); --table appends a Markdown row
-// per stage. Strips are DIR/stageNN.png and DIR/title.png.
+// per stage. Strips are DIR/stageNN.png and DIR/title.png. --human plays
+// each stage with the player model and prints its clear rate, the median
+// frames of the cleared trials and where the others died.
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "human.h"
 #include "solver.h"
 #include "strip.h"
 
@@ -27,7 +32,9 @@ namespace {
 {
     fprintf(stderr,
             "usage: zerla-solve [--data DIR] [--beam W] [--lively] [--out DIR | --demo FILE] [--table FILE] "
-            "[STAGE...]\n       zerla-solve [--data DIR] --strips DIR [STAGE...]\n");
+            "[STAGE...]\n       zerla-solve [--data DIR] --strips DIR [STAGE...]\n"
+            "       zerla-solve [--data DIR] --human [--delay A-B] [--jitter J] [--trials N] [--seed S] "
+            "[--power P] [--table FILE] [STAGE...]\n");
     exit(2);
 }
 
@@ -51,12 +58,43 @@ bool write_file(const std::string& path, const std::vector<uint8_t>& bytes)
     return ok && rename(tmp.c_str(), path.c_str()) == 0;
 }
 
+const char* const WorldNames[8] = {"Water", "Snow", "Cave", "Title", "Keep", "IceCave", "SnowCave", "Lava"};
+
+int play_stages_as_human(const std::vector<int>& stages, const HumanOptions& h, const std::string& table_file)
+{
+    printf("player model: reaction delay %d-%d frames, presses -%d..+%d frames off, %d trials, power %d\n",
+           h.delay_min, h.delay_max, h.jitter, h.jitter, h.trials, h.power_level);
+    double sum = 0;
+    for (int n : stages) {
+        HumanFigures f = play_as_human(n, h);
+        double rate = f.trials ? static_cast<double>(f.cleared) / f.trials : 0;
+        sum += rate;
+        std::string deaths = describe_deaths(f.deaths);
+        printf("stage %2d  %-8s cleared %2d/%-2d  %.2f  median %5d frames  died at: %s  (%.0f s)\n", n,
+               WorldNames[stage_world_of(n)], f.cleared, f.trials, rate, f.median_frames,
+               deaths.empty() ? "-" : deaths.c_str(), f.seconds);
+        fflush(stdout);
+        if (!table_file.empty()) {
+            FILE* t = fopen(table_file.c_str(), "a");
+            if (t) {
+                fprintf(t, "| %d | %s | %.2f | %d | %s |\n", n, WorldNames[stage_world_of(n)], rate, f.median_frames,
+                        deaths.empty() ? "" : deaths.c_str());
+                fclose(t);
+            }
+        }
+    }
+    printf("mean clear rate %.2f over %zu stages\n", stages.empty() ? 0.0 : sum / stages.size(), stages.size());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     std::string data_dir = ".", out_dir, demo_file, table_file, strips_dir;
     int wrap = 0;
+    bool human = false;
+    HumanOptions h;
     SolveOptions o;
     std::vector<int> stages;
     for (int i = 1; i < argc; i++) {
@@ -82,6 +120,24 @@ int main(int argc, char** argv)
             strips_dir = absolute(value());
         else if (a == "--wrap")
             wrap = atoi(value().c_str());
+        else if (a == "--human")
+            human = true;
+        else if (a == "--delay") {
+            std::string v = value();
+            if (sscanf(v.c_str(), "%d-%d", &h.delay_min, &h.delay_max) != 2)
+                usage();
+        } else if (a == "--jitter")
+            h.jitter = atoi(value().c_str());
+        else if (a == "--trials")
+            h.trials = atoi(value().c_str());
+        else if (a == "--seed")
+            h.seed = static_cast<uint32_t>(strtoul(value().c_str(), nullptr, 10));
+        else if (a == "--trace")
+            h.trace_trial = atoi(value().c_str());
+        else if (a == "--shots")
+            h.shots_dir = absolute(value());
+        else if (a == "--power")
+            h.power_level = atoi(value().c_str());
         else if (a == "--verbose")
             o.verbose = true;
         else if (!a.empty() && a[0] != '-' && atoi(a.c_str()) >= 1 && atoi(a.c_str()) <= 19)
@@ -91,6 +147,8 @@ int main(int argc, char** argv)
     }
     if (o.beam < 1 || (!demo_file.empty() && stages.size() != 1))
         usage();
+    if (human && (h.delay_min < 0 || h.delay_max < h.delay_min || h.jitter < 0 || h.trials < 1))
+        usage();
     if (stages.empty())
         for (int n = 1; n <= 19; n++)
             stages.push_back(n);
@@ -99,6 +157,9 @@ int main(int argc, char** argv)
         return 2;
     }
     solver_init();
+
+    if (human)
+        return play_stages_as_human(stages, h, table_file);
 
     if (!strips_dir.empty()) {
         std::error_code ec;

@@ -33,20 +33,24 @@ constexpr int MaxBlocks = 760;  // the countdown's 69 units and then some
 
 const int StageWorlds[20] = {3, 0, 0, 0, 2, 1, 1, 5, 5, 5, 3, 3, 3, 3, 2, 2, 7, 7, 7, 7};
 
-void start_stage(int stage, uint32_t random_state)
+}  // namespace
+
+void start_stage(int stage, uint32_t random_state, int power_level)
 {
     game.world = static_cast<WorldTheme>(StageWorlds[stage]);
     game.stage_number = stage;
     game.stage_time = 69;
     game.score = 0;
     game.lives = 4;
-    game.power_level = 0;
+    game.power_level = power_level;
     game.cheat_mode = 0;
     diamond_count = 0;
     extra_life_threshold = 100;
     game_random_state = random_state;
     begin_stage(builtin_stage(stage), StageLengths[stage]);
 }
+
+namespace {
 
 bool has_bobbers(int stage)
 {

@@ -35,6 +35,10 @@ int stage_world_of(int stage);
 // program start).
 uint32_t proof_random_state(int i);
 
+// A fresh start of stage n as the main flow makes it, with the bobbers'
+// phases drawn from random_state.
+void start_stage(int stage, uint32_t random_state, int power_level = 0);
+
 SolveResult solve_stage(int stage, const SolveOptions& options);
 // Plays keys on the stage from a game_random state without drawing.
 bool run_clears(int stage, uint32_t random_state, const std::vector<uint8_t>& keys, int* frames = nullptr,
