@@ -70,6 +70,7 @@ struct Outlook {
     bool cleared = false;
     int frame = 0;          // when it ended
     double x = 0;           // where she got to
+    double x_soon = 0;      // where she was at the end of the look
     double height = 0;      // of the ground she comes to rest on
     double crowding = 0;    // creatures close by at the end
 };
@@ -113,15 +114,18 @@ double crowding()
 }
 
 // Plays frames from..until-1 with the given key changes (sorted by frame).
-// With settle, it then plays on while she is in the air (to see where a
-// jump ends), and then lets go of every key until she stands still, with
-// the creatures out of the way: the place she gets to must be one she can
-// stop at.
-Outlook play_ahead(uint8_t held, const std::vector<KeyChange>& changes, int from, int until, bool settle)
+// With judge set it then looks at where that leaves her, with the
+// creatures out of the way: it plays on while she is in the air (to see
+// where a jump ends); lets go of every key until she stands still (the
+// place must be one she can stop at: falling to her death there counts as
+// death); and, from the place she landed, walks on towards the aim until
+// the moment given, so runs are compared at one moment.
+Outlook play_ahead(uint8_t held, const std::vector<KeyChange>& changes, int from, int until, const Aim* judge,
+                   int moment)
 {
     Outlook o;
     size_t next = 0;
-    const int last = settle ? until + LandingGrace : until;
+    const int last = judge ? until + LandingGrace : until;
     int f = from;
     auto step = [&](uint8_t keys) {
         bool going = step_stage_frame(keys);
@@ -133,6 +137,8 @@ Outlook play_ahead(uint8_t held, const std::vector<KeyChange>& changes, int from
         return !o.dead && !o.cleared;
     };
     while (f < last) {
+        if (f == until)
+            o.x_soon = world_x();
         if (f >= until && sensed.below == TileClass::Solid)
             break;
         held = keys_at(held, changes, &next, f);
@@ -140,18 +146,32 @@ Outlook play_ahead(uint8_t held, const std::vector<KeyChange>& changes, int from
             return o;
     }
     o.x = world_x();
+    if (f <= until)
+        o.x_soon = o.x;
+    if (!judge)
+        return o;
     o.crowding = crowding();
-    if (settle) {
-        for (int i = 0; i < stage_world.creature_count; i++)
-            stage_world.creatures[i].alive = 0;
-        for (int i = 0; i < SettleFrames; i++) {
-            if (sensed.below == TileClass::Solid && heroine.vx == 0 && heroine.vy == 0)
-                break;
-            if (!step(0))
-                return o;
-        }
+    for (int i = 0; i < stage_world.creature_count; i++)
+        stage_world.creatures[i].alive = 0;
+    StageSnapshot landed;
+    save_stage_state(&landed);
+    const int landed_frame = f;
+    for (int i = 0; i < SettleFrames; i++) {
+        if (sensed.below == TileClass::Solid && heroine.vx == 0 && heroine.vy == 0)
+            break;
+        if (!step(0))
+            return o;
     }
     o.height = 160.0 - heroine.y;
+    restore_stage_state(landed);
+    f = landed_frame;
+    const uint8_t towards = judge->per_x < 0 ? StepLeft : StepRight;
+    while (f < moment && step(towards)) {
+    }
+    if (o.cleared)
+        return o;
+    o.dead = false;  // walking on blindly is only a measure of the way ahead
+    o.x = world_x();
     return o;
 }
 
@@ -161,7 +181,8 @@ double value_of(const Outlook& o, const Aim& aim)
         return 1e7 - o.frame;
     if (o.dead)
         return -1e7 + o.frame;
-    return aim.per_x * o.x + aim.per_height * o.height - o.crowding;
+    // Of two ways to the same place, the one that gets on sooner.
+    return aim.per_x * (o.x + 0.25 * o.x_soon) + aim.per_height * o.height - o.crowding;
 }
 
 void add_action(std::vector<KeyChange>* changes, int at, const Action& a, int press_change)
@@ -193,13 +214,14 @@ struct Player {
 
 // Looks from the state now (frame t) and returns the index of the move.
 // Each move is tried as if the player were quick and as if slow (shortest
-// delay and press, longest delay and press) and counts with the worse of
-// the two: a person who knows they are imprecise keeps a margin.
-int choose_move(const Player& p, int t, const Aim& aim)
+// delay and press, longest delay and press), and so is the follow-up that
+// the next look may bring; a move counts with the worse of the two, given
+// the best follow-up: a person who knows they are imprecise keeps a
+// margin instead of counting on the last possible moment.
+int choose_move(const Player& p, int t, const Aim& aim, std::string* trace)
 {
     StageSnapshot now;
     save_stage_state(&now);
-    StageSnapshot mid;
     const HumanOptions& o = *p.o;
     const bool on_ground = sensed.below == TileClass::Solid;
     const bool up_busy = p.up_free_at > t || (p.held & StepUp);
@@ -207,51 +229,78 @@ int choose_move(const Player& p, int t, const Aim& aim)
     for (const KeyChange& k : p.planned)
         if (k.frame >= t)
             base.push_back(k);
-    struct Variant {
+    struct Timing {
         int delay;
         int press_change;
+        int follow;  // when a follow-up chosen at the next look starts
     };
-    const Variant variants[2] = {{o.delay_min, -o.jitter}, {o.delay_max, o.jitter}};
+    const Timing timings[2] = {{o.delay_min, -o.jitter, t + DecideMin + o.delay_min},
+                               {o.delay_max, o.jitter, t + DecideMax + o.delay_max}};
 
     int best = 0;
     double best_value = -1e18;
+    StageSnapshot mid[2];
     for (int m = 0; m < static_cast<int>(sizeof Moves / sizeof Moves[0]); m++) {
         const Action& a = Moves[m];
         if (a.press && (up_busy || !on_ground))
             continue;
         double worst = 1e18;
-        for (const Variant& var : variants) {
-            const int start = t + var.delay;
-            const int follow = t + DecideMin + 1 + var.delay;
+        for (const Timing& move_timing : timings) {
             std::vector<KeyChange> changes = base;
-            add_action(&changes, start, a, var.press_change);
+            add_action(&changes, t + move_timing.delay, a, move_timing.press_change);
             sort_changes(&changes);
             restore_stage_state(now);
             hide_unseen_creatures();
-            Outlook first = play_ahead(p.held, changes, t, follow, false);
+            // The move alone up to each of the follow-up's two starts.
+            Outlook ended;
+            uint8_t held_at[2];
+            size_t next = 0;
+            uint8_t held = p.held;
+            int frame = t;
+            for (int k = 0; k < 2 && !ended.dead && !ended.cleared; k++) {
+                Outlook part = play_ahead(held, std::vector<KeyChange>(changes.begin() + static_cast<long>(next),
+                                                                       changes.end()),
+                                          frame, timings[k].follow, nullptr, 0);
+                held = keys_at(held, changes, &next, timings[k].follow - 1);
+                frame = timings[k].follow;
+                if (part.dead || part.cleared)
+                    ended = part;
+                save_stage_state(&mid[k]);
+                held_at[k] = held;
+            }
             double v;
-            if (first.dead || first.cleared) {
-                v = value_of(first, aim);
+            if (ended.dead || ended.cleared) {
+                v = value_of(ended, aim);
             } else {
-                save_stage_state(&mid);
-                size_t next = 0;
-                const uint8_t held_mid = keys_at(p.held, changes, &next, follow - 1);
-                std::vector<KeyChange> rest(changes.begin() + static_cast<long>(next), changes.end());
                 v = -1e18;
                 for (const Action& f : FollowUps) {
                     if (f.press && (a.press || up_busy))
                         continue;
-                    std::vector<KeyChange> more = rest;
-                    add_action(&more, follow, f, var.press_change);
-                    sort_changes(&more);
-                    restore_stage_state(mid);
-                    Outlook ahead = play_ahead(held_mid, more, follow, t + Horizon, true);
-                    v = std::max(v, value_of(ahead, aim));
+                    double follow_worst = 1e18;
+                    for (int k = 0; k < 2; k++) {
+                        size_t from = 0;
+                        keys_at(p.held, changes, &from, timings[k].follow - 1);
+                        std::vector<KeyChange> more(changes.begin() + static_cast<long>(from), changes.end());
+                        add_action(&more, timings[k].follow, f, timings[k].press_change);
+                        sort_changes(&more);
+                        restore_stage_state(mid[k]);
+                        Outlook ahead = play_ahead(held_at[k], more, timings[k].follow, t + Horizon, &aim,
+                                                   t + Horizon + LandingGrace);
+                        follow_worst = std::min(follow_worst, value_of(ahead, aim));
+                        if (follow_worst <= v)
+                            break;
+                    }
+                    v = std::max(v, follow_worst);
                 }
             }
             worst = std::min(worst, v);
             if (worst <= best_value)
                 break;  // cannot beat the best any more
+        }
+        if (trace) {
+            char v[32];
+            snprintf(v, sizeof v, " %d:%.0f", m, worst);
+            *trace += v;
         }
         if (worst > best_value + 1e-9) {
             best_value = worst;
@@ -390,12 +439,14 @@ bool play_trial(int stage, const HumanOptions& o, uint32_t trial_seed, bool trac
         if (t == next_look) {
             if (!kept.empty())
                 save_stage_state(&kept[looks++ % Kept]);
-            int m = choose_move(p, t, aim);
+            std::string values;
+            int m = choose_move(p, t, aim, trace ? &values : nullptr);
             if (trace)
-                fprintf(stderr, "t %5d  x %7.2f y %6.2f vx %5.2f vy %5.2f  held %d  aim %+.0f  move %c%s%s\n", t,
+                fprintf(stderr, "t %5d  x %7.2f y %6.2f vx %5.2f vy %5.2f  held %d  aim %+.0f  move %c%s  %s\n", t,
                         world_x(), heroine.y, heroine.vx, heroine.vy, p.held, aim.per_x,
                         Moves[m].move == StepRight ? 'R' : Moves[m].move == StepLeft ? 'L' : '-',
-                        Moves[m].press == LongPress ? " long jump" : Moves[m].press ? " short jump" : "", "");
+                        Moves[m].press == LongPress ? " long jump" : Moves[m].press ? " short jump" : "",
+                        values.c_str());
             carry_out(&p, t, Moves[m]);
             next_look = t + p.random(DecideMin, DecideMax);
         }
