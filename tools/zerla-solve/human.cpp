@@ -101,12 +101,13 @@ uint8_t keys_at(uint8_t held, const std::vector<KeyChange>& changes, size_t* nex
 
 double crowding()
 {
-    // Nobody likes to end up right beside a creature.
+    // Nobody likes to end up right beside a creature coming her way.
     double sum = 0;
     const double hx = world_x();
     for (int i = 0; i < stage_world.creature_count; i++) {
         const Creature& c = stage_world.creatures[i];
-        if (c.alive && c.mode != CreatureMode::ItemWalking && std::fabs(c.x - hx) < 36 &&
+        const bool coming = c.vx == 0 || (c.vx > 0) == (hx > c.x);
+        if (c.alive && c.mode != CreatureMode::ItemWalking && coming && std::fabs(c.x - hx) < 36 &&
             std::fabs(c.y - heroine.y) < 30)
             sum += 150;
     }
@@ -185,9 +186,16 @@ double value_of(const Outlook& o, const Aim& aim)
     return aim.per_x * (o.x + 0.25 * o.x_soon) + aim.per_height * o.height - o.crowding;
 }
 
-void add_action(std::vector<KeyChange>* changes, int at, const Action& a, int press_change)
+// The keys of a move as planned from frame at. A press lasts press_change
+// frames longer than planned; so does a walking press the move ends.
+void add_action(std::vector<KeyChange>* changes, uint8_t held, int at, const Action& a, int press_change)
 {
-    changes->push_back({at, Sideways, a.move});
+    uint8_t sideways = held & Sideways;
+    for (const KeyChange& k : *changes)
+        if (k.frame <= at && k.mask == Sideways)
+            sideways = k.value;
+    const int turn = (sideways & ~a.move) ? std::max(at + press_change, 0) : at;
+    changes->push_back({turn, Sideways, a.move});
     if (a.press) {
         changes->push_back({at, StepUp, StepUp});
         changes->push_back({at + std::max(1, a.press + press_change), StepUp, 0});
@@ -204,8 +212,13 @@ struct Player {
     std::mt19937 rng;
     const HumanOptions* o;
     uint8_t held = 0;
-    std::vector<KeyChange> real;     // what will happen, with the real delays
-    std::vector<KeyChange> planned;  // the same as the player thinks of it
+    // What the player has set in motion: each change with its real frame and
+    // the frame the player expects it at.
+    struct Pending {
+        KeyChange change;
+        int planned;
+    };
+    std::vector<Pending> pending;
     int last_sideways = 0;           // real frame of the last sideways change
     int up_free_at = 0;              // planned frame the current Up press ends
 
@@ -220,15 +233,16 @@ struct Player {
 // margin instead of counting on the last possible moment.
 int choose_move(const Player& p, int t, const Aim& aim, std::string* trace)
 {
+    const bool explain = trace && t == p.o->explain_frame;
     StageSnapshot now;
     save_stage_state(&now);
     const HumanOptions& o = *p.o;
-    const bool on_ground = sensed.below == TileClass::Solid;
+    // Up may be pressed on the ground, or on the way down for a jump on landing.
+    const bool on_ground = sensed.below == TileClass::Solid || heroine.vy > 0;
     const bool up_busy = p.up_free_at > t || (p.held & StepUp);
     std::vector<KeyChange> base;
-    for (const KeyChange& k : p.planned)
-        if (k.frame >= t)
-            base.push_back(k);
+    for (const Player::Pending& k : p.pending)
+        base.push_back({std::max(k.planned, t), k.change.mask, k.change.value});
     struct Timing {
         int delay;
         int press_change;
@@ -246,8 +260,12 @@ int choose_move(const Player& p, int t, const Aim& aim, std::string* trace)
             continue;
         double worst = 1e18;
         for (const Timing& move_timing : timings) {
+            // Presses already under way may end early or late as well.
             std::vector<KeyChange> changes = base;
-            add_action(&changes, t + move_timing.delay, a, move_timing.press_change);
+            for (KeyChange& k : changes)
+                if (k.value != k.mask)
+                    k.frame = std::max(t, k.frame + move_timing.press_change);
+            add_action(&changes, p.held, t + move_timing.delay, a, move_timing.press_change);
             sort_changes(&changes);
             restore_stage_state(now);
             hide_unseen_creatures();
@@ -271,6 +289,9 @@ int choose_move(const Player& p, int t, const Aim& aim, std::string* trace)
             double v;
             if (ended.dead || ended.cleared) {
                 v = value_of(ended, aim);
+                if (explain)
+                    fprintf(stderr, "  move %d delay %d: %s at %d\n", m, move_timing.delay,
+                            ended.dead ? "dies" : "clears", ended.frame);
             } else {
                 v = -1e18;
                 for (const Action& f : FollowUps) {
@@ -281,12 +302,17 @@ int choose_move(const Player& p, int t, const Aim& aim, std::string* trace)
                         size_t from = 0;
                         keys_at(p.held, changes, &from, timings[k].follow - 1);
                         std::vector<KeyChange> more(changes.begin() + static_cast<long>(from), changes.end());
-                        add_action(&more, timings[k].follow, f, timings[k].press_change);
+                        add_action(&more, held_at[k], timings[k].follow, f, timings[k].press_change);
                         sort_changes(&more);
                         restore_stage_state(mid[k]);
                         Outlook ahead = play_ahead(held_at[k], more, timings[k].follow, t + Horizon, &aim,
                                                    t + Horizon + LandingGrace);
                         follow_worst = std::min(follow_worst, value_of(ahead, aim));
+                        if (explain)
+                            fprintf(stderr, "  move %d delay %d, then %c%s at %d: %s at %d, x %.1f soon %.1f height %.0f crowding %.0f\n",
+                                    m, move_timing.delay, f.move == StepRight ? 'R' : f.move == StepLeft ? 'L' : '-',
+                                    f.press ? "J" : "", timings[k].follow, ahead.dead ? "dies" : "lives", ahead.frame,
+                                    ahead.x, ahead.x_soon, ahead.height, ahead.crowding);
                         if (follow_worst <= v)
                             break;
                     }
@@ -319,29 +345,26 @@ void carry_out(Player* p, int t, const Action& a)
     const int delay = p->random(o.delay_min, o.delay_max);
     const int usual_delay = (o.delay_min + o.delay_max) / 2;
     uint8_t intended = p->held & Sideways;
-    for (const KeyChange& k : p->real)
-        if (k.mask == Sideways)
-            intended = k.value;
+    for (const Player::Pending& k : p->pending)
+        if (k.change.mask == Sideways)
+            intended = k.change.value;
     if (intended != a.move) {
         int at = t + delay;
         if (intended & ~a.move)  // a walking press ends
             at += p->random(-o.jitter, o.jitter);
         at = std::max({at, t, p->last_sideways});
         p->last_sideways = at;
-        p->real.push_back({at, Sideways, a.move});
-        p->planned.push_back({t + usual_delay, Sideways, a.move});
+        p->pending.push_back({{at, Sideways, a.move}, t + usual_delay});
     }
     if (a.press) {
         const int at = t + delay;
         const int length = std::max(1, a.press + p->random(-o.jitter, o.jitter));
-        p->real.push_back({at, StepUp, StepUp});
-        p->real.push_back({at + length, StepUp, 0});
-        p->planned.push_back({t + usual_delay, StepUp, StepUp});
-        p->planned.push_back({t + usual_delay + a.press, StepUp, 0});
+        p->pending.push_back({{at, StepUp, StepUp}, t + usual_delay});
+        p->pending.push_back({{at + length, StepUp, 0}, t + usual_delay + a.press});
         p->up_free_at = std::max(at + length, t + usual_delay + a.press) + 1;
     }
-    sort_changes(&p->real);
-    sort_changes(&p->planned);
+    std::stable_sort(p->pending.begin(), p->pending.end(),
+                     [](const Player::Pending& a, const Player::Pending& b) { return a.change.frame < b.change.frame; });
 }
 
 const char* deadly_tile_name(uint8_t code)
@@ -450,11 +473,11 @@ bool play_trial(int stage, const HumanOptions& o, uint32_t trial_seed, bool trac
             carry_out(&p, t, Moves[m]);
             next_look = t + p.random(DecideMin, DecideMax);
         }
-        size_t done = 0;
-        p.held = keys_at(p.held, p.real, &done, t);
-        p.real.erase(p.real.begin(), p.real.begin() + static_cast<long>(done));
-        while (!p.planned.empty() && p.planned.front().frame <= t)
-            p.planned.erase(p.planned.begin());
+        while (!p.pending.empty() && p.pending.front().change.frame <= t) {
+            const KeyChange& k = p.pending.front().change;
+            p.held = static_cast<uint8_t>((p.held & ~k.mask) | (k.value & k.mask));
+            p.pending.erase(p.pending.begin());
+        }
         bool going = step_stage_frame(p.held);
         if (stage_run.dead) {
             death->column = static_cast<int>((world_x() + 12) / 8);

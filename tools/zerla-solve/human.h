@@ -16,6 +16,7 @@ struct HumanOptions {
     int power_level = 0;
     int trace_trial = -1;  // this trial prints every look and move to stderr
     std::string shots_dir;  // and, when it dies, pictures of its last looks go here
+    int explain_frame = -1;  // and the look at this frame prints every run it tried
 };
 
 struct HumanDeath {

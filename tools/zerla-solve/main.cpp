@@ -134,6 +134,8 @@ int main(int argc, char** argv)
             h.seed = static_cast<uint32_t>(strtoul(value().c_str(), nullptr, 10));
         else if (a == "--trace")
             h.trace_trial = atoi(value().c_str());
+        else if (a == "--explain")
+            h.explain_frame = atoi(value().c_str());
         else if (a == "--shots")
             h.shots_dir = absolute(value());
         else if (a == "--power")
