@@ -494,6 +494,7 @@ bool play_trial(int stage, const HumanOptions& o, uint32_t trial_seed, bool trac
     death->column = static_cast<int>((world_x() + 12) / 8);
     death->cause = "time";
     *frames = TrialFrames;
+    draw_kept();
     return false;
 }
 
