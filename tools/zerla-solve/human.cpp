@@ -154,6 +154,14 @@ Outlook play_ahead(uint8_t held, const std::vector<KeyChange>& changes, int from
     o.crowding = crowding();
     for (int i = 0; i < stage_world.creature_count; i++)
         stage_world.creatures[i].alive = 0;
+    // A floor that has started to crumble counts as floor here: the player
+    // means to be off it in time, and the look after this one will see.
+    auto hold_floors = [] {
+        for (int i = 0; i < stage_world.crumble_floor_count; i++)
+            if (stage_world.crumble_floors[i].state < 5)
+                stage_world.crumble_floors[i].state = 0;
+    };
+    hold_floors();
     StageSnapshot landed;
     save_stage_state(&landed);
     const int landed_frame = f;
@@ -162,13 +170,14 @@ Outlook play_ahead(uint8_t held, const std::vector<KeyChange>& changes, int from
             break;
         if (!step(0))
             return o;
+        hold_floors();
     }
     o.height = 160.0 - heroine.y;
     restore_stage_state(landed);
     f = landed_frame;
     const uint8_t towards = judge->per_x < 0 ? StepLeft : StepRight;
-    while (f < moment && step(towards)) {
-    }
+    while (f < moment && step(towards))
+        hold_floors();
     if (o.cleared)
         return o;
     o.dead = false;  // walking on blindly is only a measure of the way ahead
