@@ -178,21 +178,34 @@ int main(int argc, char** argv)
 
     int failures = 0;
     for (int n : stages) {
-        SolveResult r = solve_stage(n, o);
+        // A proof must work with what the earlier proofs leave, as in one
+        // whole game; an attract demo with whatever power a game left.
+        SolveOptions so = o;
+        StageStart chain{};
+        if (!out_dir.empty() && chained_start(n, out_dir, &chain)) {
+            so.extra_starts = {chain};
+            so.power_levels = {0};
+            if (chain.power_level > 0)
+                so.power_levels.push_back(chain.power_level);
+        } else {
+            if (!out_dir.empty())
+                fprintf(stderr, "zerla-solve: the proofs before stage %d do not play through; checking power 0 and 1\n",
+                        n);
+            so.power_levels = {0, 1};
+        }
+        SolveResult r = solve_stage(n, so);
         if (!r.cleared) {
             printf("stage %2d  NOT CLEARED  best x %d  %.1f s\n", n, r.best_x, r.seconds);
             failures++;
             continue;
         }
-        printf("stage %2d  frames %5d  states %d (searched %d)  score %6d  narrowest %d  %.1f s\n", n, r.frames,
-               r.states_tried, r.states_searched, r.score, r.narrowest, r.seconds);
+        const int power = so.power_levels.back();
+        printf("stage %2d  frames %5d  starts %d (searched %d)  power %d  score %6d  narrowest %d  %.1f s\n", n,
+               r.frames, r.states_tried, r.states_searched, power, r.score, r.narrowest, r.seconds);
         fflush(stdout);
         std::string path = demo_file;
-        if (path.empty() && !out_dir.empty()) {
-            char name[32];
-            snprintf(name, sizeof name, "/stage%02d.dmo", n);
-            path = out_dir + name;
-        }
+        if (path.empty() && !out_dir.empty())
+            path = proof_file(out_dir, n);
         if (!path.empty() && !write_file(path, demo_bytes(n, r.keys))) {
             fprintf(stderr, "zerla-solve: cannot write %s\n", path.c_str());
             failures++;
@@ -200,8 +213,8 @@ int main(int argc, char** argv)
         if (!table_file.empty()) {
             FILE* t = fopen(table_file.c_str(), "a");
             if (t) {
-                fprintf(t, "| %d | %d | %d | %d | %d | %d | %.0f |\n", n, r.frames, r.states_tried, r.states_searched,
-                        r.score, r.narrowest, r.seconds);
+                fprintf(t, "| %d | %s | %d | %d | %d | %d | %d | %d | %.0f |\n", n, WorldNames[stage_world_of(n)],
+                        r.frames, r.states_tried, r.states_searched, power, r.score, r.narrowest, r.seconds);
                 fclose(t);
             }
         }
