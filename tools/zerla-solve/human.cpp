@@ -61,7 +61,7 @@ struct Aim {
     double per_x;
     double per_height;
 };
-constexpr Aim Onwards{1.0, 0.25};
+constexpr Aim Onwards{1.0, 0.1};
 constexpr Aim BackOff{-1.0, 2.0};
 constexpr Aim Climb{1.0, 2.0};
 
@@ -101,7 +101,7 @@ uint8_t keys_at(uint8_t held, const std::vector<KeyChange>& changes, size_t* nex
 
 double crowding()
 {
-    // Nobody likes to end up right beside a creature coming her way.
+    // Nobody likes to end up right beside a creature coming her way...
     double sum = 0;
     const double hx = world_x();
     for (int i = 0; i < stage_world.creature_count; i++) {
@@ -111,6 +111,14 @@ double crowding()
             std::fabs(c.y - heroine.y) < 30)
             sum += 150;
     }
+    // Nor right at the edge of something deadly: there is no room left to
+    // jump it.
+    const int left = static_cast<int>((hx - 4) / 8), right = static_cast<int>((hx + 28) / 8);
+    const int top = static_cast<int>(heroine.y / 8);
+    for (int c = left; c <= right; c++)
+        for (int r = top; r <= top + 3; r++)
+            if (r >= 0 && r < MapRows && tile_class[map_cell(c, r)] == TileClass::Deadly)
+                return sum + 40;
     return sum;
 }
 
@@ -165,17 +173,36 @@ Outlook play_ahead(uint8_t held, const std::vector<KeyChange>& changes, int from
     StageSnapshot landed;
     save_stage_state(&landed);
     const int landed_frame = f;
-    for (int i = 0; i < SettleFrames; i++) {
-        if (sensed.below == TileClass::Solid && heroine.vx == 0 && heroine.vy == 0)
-            break;
-        if (!step(0))
+    const uint8_t towards = judge->per_x < 0 ? StepLeft : StepRight;
+    auto come_to_rest = [&] {
+        for (int i = 0; i < SettleFrames; i++) {
+            if (sensed.below == TileClass::Solid && heroine.vx == 0 && heroine.vy == 0)
+                break;
+            if (!step(0))
+                return false;
+            hold_floors();
+        }
+        return true;
+    };
+    if (!come_to_rest()) {
+        // Too close to the next danger to stop: can she jump on at once
+        // and stop after that?
+        if (o.cleared)
             return o;
-        hold_floors();
+        restore_stage_state(landed);
+        f = landed_frame;
+        o.dead = false;
+        bool on = step(towards);
+        for (int i = 0; on && i < LongPress; i++)
+            on = step(towards | StepUp);
+        for (int i = 0; on && i < LandingGrace && sensed.below != TileClass::Solid; i++)
+            on = step(towards);
+        if (!on || !come_to_rest())
+            return o;
     }
     o.height = 160.0 - heroine.y;
     restore_stage_state(landed);
     f = landed_frame;
-    const uint8_t towards = judge->per_x < 0 ? StepLeft : StepRight;
     while (f < moment && step(towards))
         hold_floors();
     if (o.cleared)
@@ -408,8 +435,8 @@ std::string death_cause()
     const double hx = world_x();
     const int column = static_cast<int>((hx + 12) / 8);
     const int row = static_cast<int>(heroine.y / 8);
-    for (int c = column - 2; c <= column + 2; c++)
-        for (int r = row; r <= row + 3; r++)
+    for (int c = column - 3; c <= column + 3; c++)
+        for (int r = row - 1; r <= row + 4; r++)
             if (r >= 0 && r < MapRows && tile_class[map_cell(c, r)] == TileClass::Deadly)
                 return deadly_tile_name(map_cell(c, r));
     const Creature* nearest = nullptr;
@@ -424,7 +451,7 @@ std::string death_cause()
             nearest = &c;
         }
     }
-    return nearest && distance < 64 ? creature_name(*nearest) : "unknown";
+    return nearest && distance < 80 ? creature_name(*nearest) : "unknown";
 }
 
 // One life from a fresh start; true when the stage is cleared.
