@@ -105,7 +105,7 @@ TEST(IncludeGraph, SubsystemsReachTheFatalPathButNotTheMainFlow)
     const Graph graph = include_graph(fs::path(ZERLA_SOURCE_DIR) / "src");
     ASSERT_TRUE(graph.count("shell/fatal"));
     for (const auto& [unit, includes] : graph) {
-        if (unit != "shell/main")
-            EXPECT_FALSE(includes.count("shell/shell")) << unit << " includes the main flow";
+        const bool calls_main_flow = unit != "shell/main" && includes.count("shell/shell");
+        EXPECT_FALSE(calls_main_flow) << unit << " includes the main flow";
     }
 }
