@@ -35,6 +35,35 @@ private:
     std::filesystem::path previous_;
 };
 
+// Sets an environment variable for one scope (null: unset), then puts the
+// old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name)
+    {
+        const char* old = getenv(name);
+        had_ = old != nullptr;
+        if (had_)
+            old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (had_)
+            setenv(name_, old_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    std::string old_;
+};
+
 inline void write_bytes(const std::string& name, const std::string& bytes)
 {
     std::ofstream out(name, std::ios::binary);
