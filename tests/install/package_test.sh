@@ -36,7 +36,7 @@ done
 contents=$(dpkg-deb -c "$deb")
 echo "$contents" | grep -q "zerla-headless" && fail "the headless test program is in the package"
 for path in ./usr/bin/zerla-realms ./usr/bin/ZerlaRealms083 ./usr/bin/zerla-stagec ./usr/share/zerla-realms/data.lzs \
-    ./usr/share/applications/io.github.zerla_realms.ZerlaRealms.desktop ./usr/share/man/man6/zerla-realms.6; do
+    ./usr/share/applications/io.github.zerla_realms.ZerlaRealms.desktop ./usr/share/man/man6/zerla-realms.6.gz; do
     echo "$contents" | grep -q " $path" || fail "$path is not in the package"
 done
 
