@@ -1,6 +1,7 @@
 // test_support.h: small helpers shared by the test programs.
 #pragma once
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -63,6 +64,13 @@ private:
     bool had_;
     std::string old_;
 };
+
+// The permission bits of a file or folder, -1 when it is not there.
+inline int mode_of(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+}
 
 inline void write_bytes(const std::string& name, const std::string& bytes)
 {

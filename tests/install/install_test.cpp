@@ -61,12 +61,6 @@ protected:
     std::string env_;
 };
 
-int mode_of(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
-}
-
 // Runs a command, returning its exit status with its standard output and
 // error in out and err.
 int run(const std::string& command, std::string* out, std::string* err)

@@ -50,16 +50,6 @@ TEST(ReplaceFile, WritesNewAndReplacesOld)
     EXPECT_FALSE(std::filesystem::exists("out.bin.tmp"));
 }
 
-namespace {
-
-int mode_of(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
-}
-
-}  // namespace
-
 TEST(GameFolders, NamesGoToTheDataOrThePlayersFolder)
 {
     ScratchDir dir;

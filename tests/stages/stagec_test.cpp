@@ -10,22 +10,26 @@
 
 namespace {
 
-// A stage 4 source: flat ground, an exit, the stop column at 360.
-std::string good_stage()
+// A source with the header lines, then one map block: flat ground from
+// row 20, a 2 x 3 exit at exit_column, the stop column at stop.
+std::string grid_source(const std::string& header, int stop, int exit_column)
 {
-    std::string s = "stage 4\nworld Cave\nlength 9181\nobject walker0 20 17\nmap 0\n";
+    std::string s = header + "map 0\n";
     for (int r = 0; r < 25; r++) {
-        std::string row(362, ' ');
+        std::string row(stop + 2, ' ');
         if (r == 0)
-            row[360] = 'E';
+            row[stop] = 'E';
         if (r >= 17 && r <= 19)
-            row[354] = row[355] = 'E';
+            row[exit_column] = row[exit_column + 1] = 'E';
         if (r >= 20)
-            row.replace(0, 362, 362, r == 20 ? 'w' : 's');
+            row.replace(0, row.size(), row.size(), r == 20 ? 'w' : 's');
         s += row + "\n";
     }
     return s;
 }
+
+// A stage 4 source: flat ground, an exit, the stop column at 360.
+std::string good_stage() { return grid_source("stage 4\nworld Cave\nlength 9181\nobject walker0 20 17\n", 360, 354); }
 
 std::string replace_once(std::string s, const std::string& from, const std::string& to)
 {
@@ -93,23 +97,9 @@ TEST(StageCompiler, RefusesBrokenSources)
     EXPECT_NE(out.find("no stage 1"), std::string::npos) << out;
 }
 
-// A player's stage: stage 1 in the Water world, ground, an exit, the stop
-// column at 60; line 5 is "map 0", its rows are lines 6 to 30.
-std::string own_stage()
-{
-    std::string s = "# mine\nworld Water\nobject walker0 30 17\n\nmap 0\n";
-    for (int r = 0; r < 25; r++) {
-        std::string row(61, ' ');
-        if (r == 0)
-            row[60] = 'E';
-        if (r >= 17 && r <= 19)
-            row[50] = row[51] = 'E';
-        if (r >= 20)
-            row.replace(0, 61, 61, r == 20 ? 'w' : 's');
-        s += row + "\n";
-    }
-    return s;
-}
+// A player's stage: stage 1 in the Water world, the stop column at 60;
+// line 5 is "map 0", its rows are lines 6 to 30.
+std::string own_stage() { return grid_source("# mine\nworld Water\nobject walker0 30 17\n\n", 60, 50); }
 
 TEST(StageCompiler, NamesFileAndLineOfEveryMistakeInAPlayersStage)
 {
