@@ -124,6 +124,42 @@ INSTANTIATE_TEST_SUITE_P(
                     BadScore{"instrument e env=\norder a\n", "bad.txt:6: an envelope has 1 to 12 points"},
                     BadScore{"", "the order list needs 1 to 256 entries"}));
 
+// A note with an instrument takes the sample's panning, so the channel's
+// panning goes with every such note: as an 8xx effect, or in the volume
+// column when the note has an effect of its own. Key-offs carry none.
+TEST(ContentTools, PanningGoesWithEveryNote)
+{
+    ScratchDir dir;
+    write_bytes("s.txt", "channels 4\npan 1=-64 2-3=-32,32\ninstrument a\n"
+                         "part p inst=a\n    C-4 ^\npart c inst=a\n    C-4,E-4 .\npart f inst=a\n    C-4!A0F .\n"
+                         "pattern x rows=2\n    1 f\n    2-3 c\n    4 p pan=64\norder x\n");
+    ASSERT_EQ(run(Tools + "/zerla-xm s.txt s.xm"), 0) << read_bytes("errors.txt");
+    std::string xm = read_bytes("s.xm");
+    const uint8_t cells[] = {
+        0x9F, 49, 1, 0xC0, 0x0A, 0x0F,  // left, in the volume column beside the effect
+        0x9B, 49, 1, 8, 64,             // half left
+        0x9B, 53, 1, 8, 192,            // half right
+        0x9B, 49, 1, 8, 255,            // the pattern's own panning: right
+        0x80, 0x80, 0x80, 0x81, 97,     // row 1: only the key-off
+    };
+    for (size_t i = 0; i < sizeof cells; ++i)
+        EXPECT_EQ(static_cast<uint8_t>(xm.at(336 + 9 + i)), cells[i]) << "byte " << i;
+
+    const BadScore bad[] = {
+        {"pan 1=70\n", "bad.txt:2: bad panning 1=70"},
+        {"pan 3-5=1,2\n", "bad.txt:2: bad panning 3-5=1,2"},
+        {"pan 1=0\npart q inst=a\n    C-4v20!A0F\npattern x rows=1\n    1 q\norder x\n",
+         "bad.txt:6: no room for the panning of channel 1"},
+        {"part q inst=a\n    C-4\npattern x rows=1\n    1 q\npan 1=0\norder x\n",
+         "bad.txt:6: pan must come before the patterns"},
+    };
+    for (const BadScore& c : bad) {
+        write_bytes("bad.txt", std::string("instrument a\n") + c.text);
+        EXPECT_NE(run(Tools + "/zerla-xm bad.txt bad.xm"), 0);
+        EXPECT_NE(read_bytes("errors.txt").find(c.message), std::string::npos) << read_bytes("errors.txt");
+    }
+}
+
 TEST(ContentTools, BadEffectDescriptionIsRefused)
 {
     struct Case {
