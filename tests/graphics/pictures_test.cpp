@@ -537,7 +537,8 @@ TEST(PaintTool, RebuildIsByteForByteTheSame)
 TEST(PaintTool, PreviewFolderHasEveryContactSheet)
 {
     std::vector<std::string> names = {"sprites.png", "overlays.png", "overlays_raw.png", "clouds.png",
-                                      "stages.png", "shots.png"};
+                                      "stages.png", "shots.png", "title.png", "hud_Water.png",
+                                      "hud_Snow.png", "hud_Title.png"};
     for (const char* world : {"Water", "Snow", "Cave", "Title", "IceCave", "Lava"}) {
         names.push_back(std::string("world_") + world + ".png");
         names.push_back(std::string("shot_") + world + ".png");
