@@ -154,7 +154,7 @@ TEST_F(InstalledGame, DesktopEntriesMetainfoIconsAndManPagesAreInPlace)
         "icons/hicolor/scalable/apps/zerla-realms.svg",
         "man/man6/zerla-realms.6.gz", "man/man6/zerla-setup.6.gz", "man/man6/zerla-stagec.6.gz",
         "man/man6/zerla-solve.6.gz", "man/man6/ZerlaRealms083.6",
-        "doc/zerla-realms/LICENSE", "doc/zerla-realms/STAGES.md", "doc/zerla-realms/example.stage",
+        "doc/zerla-realms/README.txt", "doc/zerla-realms/LICENSE", "doc/zerla-realms/STAGES.md", "doc/zerla-realms/example.stage",
         "zerla-realms/data.lzs", "zerla-realms/Data/TITLE.XM", "zerla-realms/Data/level15.dmo",
         "zerla-realms/Data/zerla.sid",
     };
