@@ -4,7 +4,7 @@ JOBS    ?= $(shell nproc)
 CONFIG  ?= RelWithDebInfo
 GAMEDIR := $(BUILD)/game
 
-.PHONY: all bootstrap configure build play test test-asan test-tsan bench fuzz soak clean
+.PHONY: all bootstrap configure build play install package test test-asan test-tsan bench fuzz soak clean
 
 all: build
 
@@ -21,6 +21,16 @@ build: configure
 
 play: build
 	cd $(GAMEDIR) && ./ZerlaRealms083
+
+# Installs the game under PREFIX (DESTDIR is honoured for staging).
+PREFIX ?= /usr/local
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, $(BUILD)/zerla-realms_<version>_<arch>.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # The window and dialog tests drive real programs under Xvfb and can miss a
 # beat on a busy machine: a failing test gets one more try.

@@ -223,7 +223,7 @@ std::string high_score_file_text()
 bool write_high_scores()
 {
     std::string text = high_score_file_text();
-    return replace_file(HighScoreFileName, text.data(), text.size());
+    return replace_game_file(HighScoreFileName, text.data(), text.size());
 }
 
 int high_score_position(int32_t score)

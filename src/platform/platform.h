@@ -78,8 +78,14 @@ void platform_release_keyboard();
 struct PlatformPad {
     int32_t x = 0;        // -1000..1000
     int32_t y = 0;        // -1000..1000
-    uint8_t buttons[32] = {};  // 0x80 = held; index 2 is the third face button
+    // 0x80 = held. A pad SDL knows: index 0 the South button (A, cross),
+    // 2 the West one (X, square), the third face button. A pad it does not
+    // know: the buttons in the order the device numbers them.
+    uint8_t buttons[32] = {};
 };
+
+constexpr int PadSouthButton = 0;
+constexpr int PadThirdButton = 2;
 
 bool platform_pad_present();
 bool platform_read_pad(PlatformPad* pad);

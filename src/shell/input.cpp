@@ -14,7 +14,9 @@ void fold_gamepad(uint8_t keys[256], const PlatformPad& pad)
         keys[KeyRight] = 0x80;
     if (pad.y < -500)
         keys[KeyUp] = 0x80;
-    if (pad.buttons[2] & 0x80) {
+    // The third face button of the old pads, and South, where a thumb
+    // looks for jump on today's.
+    if ((pad.buttons[PadThirdButton] | pad.buttons[PadSouthButton]) & 0x80) {
         keys[KeyUp] = 0x80;
         keys[KeySpace] = 0x80;
         keys[Key1] = 0x80;

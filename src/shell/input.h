@@ -47,6 +47,6 @@ void init_input();
 void read_input();
 void release_keyboard();
 
-// The gamepad folding: sets keys for the stick and the third button, never
-// clears one.
+// The gamepad folding: sets keys for the stick, the third face button and
+// the South button, never clears one.
 void fold_gamepad(uint8_t keys[256], const PlatformPad& pad);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "audio/sid_player.h"
 #include "audio/sound.h"
@@ -16,6 +17,7 @@
 #include "resources/world_graphics.h"
 #include "shell/display.h"
 #include "shell/fatal.h"
+#include "shell/files.h"
 #include "shell/input.h"
 #include "shell/window_messages.h"
 #include "stage/stage_data.h"
@@ -195,9 +197,13 @@ int game_main(const char* command_line)
     reset_window_messages();
     shutdown_calls = {release_display, close_devices};
 
+    std::string looked_in;
+    locate_game_folders(&looked_in);
     if (!open_archive("data.lzs")) {
-        platform_message_box("Fatal error",
-                             "Unable to open data.lzs\r\nInstallation seems to be corrupt - please reinstall", false);
+        std::string text = "Unable to open data.lzs\r\nInstallation seems to be corrupt - please reinstall";
+        if (game_folders.installed)
+            text += "\r\nLooked in: " + looked_in;
+        platform_message_box("Fatal error", text.c_str(), false);
         return -1;
     }
     if (command_line && *command_line)

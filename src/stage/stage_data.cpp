@@ -24,7 +24,7 @@ namespace {
 
 void read_external_stage(const char* path)
 {
-    FILE* f = open_game_file(path, "rb");
+    FILE* f = open_given_file(path, "rb");
     if (!f)
         refuse_external_stage(path);
     // Read one byte more than fits: a longer map cannot be played whole, so

@@ -3,18 +3,12 @@
 // the name on the title's high-score overlay.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "frontend/highscore.h"
-#include "platform/headless/headless.h"
-#include "render/blit.h"
-#include "shell/display.h"
 #include "test_support.h"
+#include "whole_game.h"
 
 namespace fs = std::filesystem;
 
@@ -24,43 +18,7 @@ const char* const NeededFiles[] = {"data.lzs",        "Data/TITLE.XM", "Data/LEV
                                    "Data/star.raw",   "Data/Jump.raw", "Data/Smash.raw", "Data/Cry.raw",
                                    "Data/Upgrade.raw", "Data/crumble.raw"};
 
-// A stage where she falls through two columns of diamonds onto flat ground.
-std::string diamond_shaft_stage()
-{
-    std::string s(10129, '\0');
-    auto cell = [&](int column, int row) -> char& { return s[129 + 25 * column + row]; };
-    for (int c = 0; c < 400; c++) {
-        cell(c, 23) = 13;
-        cell(c, 24) = 16;
-    }
-    for (int c = 0; c <= 2; c += 2)
-        for (int r = 2; r <= 20; r += 2) {
-            cell(c, r) = 43;
-            cell(c + 1, r) = 44;
-            cell(c, r + 1) = 83;
-            cell(c + 1, r + 1) = 84;
-        }
-    cell(100, 0) = static_cast<char>(255);
-    return s;
-}
-
-int run_game(const std::string& keys, const std::string& args)
-{
-    write_bytes("keys.txt", keys);
-    std::string command = std::string(ZERLA_TOOLS_DIR "/zerla-headless") + " --keys keys.txt --frames 6000 " + args +
-                          " >out.txt 2>&1";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// 16-bit TGA (bottom row first) pixel at picture (x, y).
-uint16_t dump_pixel(const std::string& tga, int x, int y)
-{
-    size_t at = 18 + 2 * static_cast<size_t>((239 - y) * 320 + x);
-    return static_cast<uint16_t>(static_cast<uint8_t>(tga[at]) | static_cast<uint8_t>(tga[at + 1]) << 8);
-}
-
-uint16_t to_555(uint16_t p) { return static_cast<uint16_t>(((p >> 11) << 10) | (((p >> 6) & 31) << 5) | (p & 31)); }
+const std::string Headless = ZERLA_TOOLS_DIR "/zerla-headless";
 
 }  // namespace
 
@@ -75,51 +33,17 @@ TEST(WholeGame, LoseEveryLifeEnterANameAndFindItAfterARestart)
     fs::create_symlink(fs::path(ZERLA_GAME_DIR) / "Data", "Data");
     write_bytes("shaft.stage", diamond_shaft_stage());
 
-    // Frames are counted from the program's first picture. Each life ends
-    // well within the gap between two Delete presses; the game-over picture
-    // shows for 425 frames before the hall of fame.
-    std::string first =
-        "5 tap 1\n"
-        "200 tap DEL\n450 tap DEL\n700 tap DEL\n950 tap DEL\n"
-        "2000 tap H\n2010 tap I\n2050 tap RETURN\n"
-        "2200-2210 hold ESC\n";
-    ASSERT_EQ(run_game(first, "shaft.stage"), 0) << read_bytes("out.txt");
+    ASSERT_EQ(run_game(Headless, std::string(LoseEveryLifeAndEnterHi) + "2200-2210 hold ESC\n", "shaft.stage"), 0)
+        << read_bytes("out.txt");
     ASSERT_TRUE(fs::exists(HighScoreFileName)) << read_bytes("out.txt");
 
     read_high_scores();
-    int row = -1;
-    for (int i = 0; i < HighScoreRows; i++)
-        if (std::string(high_scores.entries[i].name) == "HI")
-            row = i;
+    int row = high_score_row_named("HI");
     ASSERT_GE(row, 0) << "the name is not in the table";
     EXPECT_EQ(high_scores.entries[row].level, 1);
     EXPECT_GT(high_scores.entries[row].score, 600);
 
-    // Second start: hold S for the overlay and take a screenshot of it.
-    std::string second = "10-14 hold S KPMUL\n40-50 hold ESC\n";
-    ASSERT_EQ(run_game(second, ""), 0) << read_bytes("out.txt");
-    std::string dump = read_bytes("DUMP.TGA");
-    ASSERT_EQ(dump.size(), 18u + 320u * 240u * 2u);
-
-    // Draw the expected row the way the overlay does and compare every ink
-    // pixel with the screenshot.
-    headless_configure(HeadlessConfig{});
-    create_window_and_display();
-    make_named_colours();
-    for (int y = 0; y < 480; y++)
-        for (int x = 0; x < 640; x++)
-            back_buffer.pixels[y * 640 + x] = 0;
-    std::string text = high_score_row(high_scores.entries[row]);
-    int y0 = 60 + 9 * row;
-    draw_text(text.c_str(), -255, y0, text_colour);
-    int ink = 0;
-    for (int y = y0; y < y0 + 8; y++)
-        for (int x = 0; x < 320; x++) {
-            uint16_t p = back_buffer.pixels[(y + 120) * 640 + x + 160];
-            if (!p)
-                continue;
-            ink++;
-            EXPECT_EQ(dump_pixel(dump, x, y), to_555(p)) << "at " << x << "," << y;
-        }
-    EXPECT_GT(ink, 100);
+    // Second start: the overlay shows the row.
+    ASSERT_EQ(run_game(Headless, ShowHighScoresAndShoot, ""), 0) << read_bytes("out.txt");
+    expect_high_score_row_shown(read_bytes("DUMP.TGA"), row);
 }

@@ -45,6 +45,8 @@ echo "Xvfb on $DISPLAY"
 
 mkdir "$dir/game"
 cd "$dir/game" || exit 1
+# A game folder: the settings and the game live in it.
+: >data.lzs
 cat >ZerlaRealms083 <<'GAME'
 #!/bin/sh
 echo "$#" > started.tmp && mv started.tmp started

@@ -70,3 +70,9 @@ Canvas paint_lava_strip(int frame);             // 960x55
 
 enum class Overlay { HallOfFame, GameOver, StageCompleted };
 Canvas paint_overlay(const ArtBook& art, Overlay which);
+
+// The desktop icon: the heroine jumping over a tile of sky, 24 or 32
+// pixels square.
+Canvas paint_icon(const ArtBook& art, int size);
+// The picture as SVG, one square per pixel run, for any size.
+bool write_svg(const std::string& path, const Canvas& c);

@@ -1,5 +1,5 @@
 // The SDL2 backend: a window with a streaming texture, 85 Hz pacing of our
-// own, keyboard and the first game controller, queued audio.
+// own, keyboard and the first gamepad, queued audio.
 #include "platform/platform.h"
 #include "platform/sdl2/keymap.h"
 
@@ -29,8 +29,12 @@ std::deque<PlatformEvent> events;
 uint8_t set1_of_scancode[SDL_NUM_SCANCODES];
 bool keymap_ready = false;
 
+// The first gamepad: through SDL's game controller layer when SDL has a
+// mapping for it (its own database, SDL_GAMECONTROLLERCONFIG and
+// SDL_GAMECONTROLLERCONFIG_FILE), else read raw as a plain joystick.
 SDL_GameController* controller = nullptr;
-SDL_JoystickID controller_id = -1;
+SDL_Joystick* raw_pad = nullptr;
+SDL_JoystickID pad_id = -1;
 
 SDL_AudioDeviceID audio_device = 0;
 
@@ -72,19 +76,38 @@ void build_keymap()
     keymap_ready = true;
 }
 
-void open_first_controller()
+void open_first_pad()
 {
-    if (controller)
+    if (controller || raw_pad)
         return;
+    // Pads with a mapping first: their buttons have known places.
     for (int i = 0; i < SDL_NumJoysticks(); i++) {
         if (!SDL_IsGameController(i))
             continue;
         controller = SDL_GameControllerOpen(i);
         if (controller) {
-            controller_id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+            pad_id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
             return;
         }
     }
+    for (int i = 0; i < SDL_NumJoysticks(); i++) {
+        raw_pad = SDL_JoystickOpen(i);
+        if (raw_pad) {
+            pad_id = SDL_JoystickInstanceID(raw_pad);
+            return;
+        }
+    }
+}
+
+void close_pad()
+{
+    if (controller)
+        SDL_GameControllerClose(controller);
+    if (raw_pad)
+        SDL_JoystickClose(raw_pad);
+    controller = nullptr;
+    raw_pad = nullptr;
+    pad_id = -1;
 }
 
 void present_picture(const uint16_t* picture)
@@ -161,15 +184,13 @@ void pump_events()
             else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 present_picture(front_picture);
             break;
-        case SDL_CONTROLLERDEVICEADDED:
-            open_first_controller();
+        case SDL_JOYDEVICEADDED:
+            open_first_pad();
             break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            if (controller && e.cdevice.which == controller_id) {
-                SDL_GameControllerClose(controller);
-                controller = nullptr;
-                controller_id = -1;
-                open_first_controller();
+        case SDL_JOYDEVICEREMOVED:
+            if (e.jdevice.which == pad_id) {
+                close_pad();
+                open_first_pad();
             }
             break;
         default:
@@ -354,32 +375,50 @@ bool platform_pad_present()
     if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
             return false;
-        open_first_controller();
+        open_first_pad();
     }
-    return controller != nullptr;
+    return controller || raw_pad;
 }
 
 bool platform_read_pad(PlatformPad* pad)
 {
-    if (!controller)
+    if (!controller && !raw_pad)
         return false;
-    SDL_GameControllerUpdate();
     auto scale = [](Sint16 v) {
         int s = static_cast<int>(v) * 1000 / 32767;
         return s < -1000 ? -1000 : (s > 1000 ? 1000 : s);
     };
-    pad->x = scale(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX));
-    pad->y = scale(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY));
     memset(pad->buttons, 0, sizeof pad->buttons);
-    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX && b < 32; b++)
-        if (SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(b)))
-            pad->buttons[b] = 0x80;
+    bool left, right, up;
+    if (controller) {
+        SDL_GameControllerUpdate();
+        pad->x = scale(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX));
+        pad->y = scale(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY));
+        // SDL's order puts South (A) at 0 and West (X) at 2.
+        for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX && b < 32; b++)
+            if (SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(b)))
+                pad->buttons[b] = 0x80;
+        left = SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+        right = SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+        up = SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_DPAD_UP);
+    } else {
+        SDL_JoystickUpdate();
+        pad->x = SDL_JoystickNumAxes(raw_pad) > 0 ? scale(SDL_JoystickGetAxis(raw_pad, 0)) : 0;
+        pad->y = SDL_JoystickNumAxes(raw_pad) > 1 ? scale(SDL_JoystickGetAxis(raw_pad, 1)) : 0;
+        for (int b = 0; b < SDL_JoystickNumButtons(raw_pad) && b < 32; b++)
+            if (SDL_JoystickGetButton(raw_pad, b))
+                pad->buttons[b] = 0x80;
+        Uint8 hat = SDL_JoystickNumHats(raw_pad) > 0 ? SDL_JoystickGetHat(raw_pad, 0) : SDL_HAT_CENTERED;
+        left = hat & SDL_HAT_LEFT;
+        right = hat & SDL_HAT_RIGHT;
+        up = hat & SDL_HAT_UP;
+    }
     // The d-pad steers as the stick does.
-    if (SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_DPAD_LEFT))
+    if (left)
         pad->x = -1000;
-    if (SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_DPAD_RIGHT))
+    if (right)
         pad->x = 1000;
-    if (SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_DPAD_UP))
+    if (up)
         pad->y = -1000;
     return true;
 }
