@@ -193,7 +193,8 @@ void start_sound_kit()
 int game_main(const char* command_line)
 {
     reset_window_messages();
-    shutdown_calls = {release_display, close_devices};
+    shutdown_calls = {release_display, close_devices, save_unfinished_name_entry};
+    platform_catch_close_signals();
 
     if (!open_archive("data.lzs")) {
         platform_message_box("Fatal error",
@@ -204,8 +205,9 @@ int game_main(const char* command_line)
         read_external_stage(command_line);
     read_settings();
     read_high_scores();
+    // The backend has said why on standard error; no window is a failure.
     if (!create_window_and_display())
-        return 0;
+        return 1;
     make_named_colours();
     load_world_graphics();
     load_fixed_images();

@@ -1,6 +1,7 @@
 // The whole program on the headless backend: start a game, lose every life,
 // type a name in the hall of fame, quit from the title; start again and find
-// the name on the title's high-score overlay.
+// the name on the title's high-score overlay. Also the ways the program must
+// end from anywhere without losing a name being typed or getting stuck.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -44,11 +45,12 @@ std::string diamond_shaft_stage()
     return s;
 }
 
-int run_game(const std::string& keys, const std::string& args)
+// The program's exit status; 124 when it has not ended after a minute.
+int run_game(const std::string& keys, const std::string& options)
 {
     write_bytes("keys.txt", keys);
-    std::string command = std::string(ZERLA_TOOLS_DIR "/zerla-headless") + " --keys keys.txt --frames 6000 " + args +
-                          " >out.txt 2>&1";
+    std::string command = std::string("timeout 60 " ZERLA_TOOLS_DIR "/zerla-headless") + " --keys keys.txt " +
+                          options + " >out.txt 2>&1";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -62,28 +64,38 @@ uint16_t dump_pixel(const std::string& tga, int x, int y)
 
 uint16_t to_555(uint16_t p) { return static_cast<uint16_t>(((p >> 11) << 10) | (((p >> 6) & 31) << 5) | (p & 31)); }
 
+// The game's content beside the scratch directory's own files; false when
+// it is not built.
+bool link_content()
+{
+    for (const char* f : NeededFiles)
+        if (!fs::exists(fs::path(ZERLA_GAME_DIR) / f))
+            return false;
+    fs::create_symlink(fs::path(ZERLA_GAME_DIR) / "data.lzs", "data.lzs");
+    fs::create_symlink(fs::path(ZERLA_GAME_DIR) / "Data", "Data");
+    return true;
+}
+
+// Four lives lost on the diamond shaft, then H and I typed in the hall of
+// fame; frames from the program's first picture.
+const char* const LoseEveryLifeAndTypeHI =
+    "5 tap 1\n"
+    "200 tap DEL\n450 tap DEL\n700 tap DEL\n950 tap DEL\n"
+    "2000 tap H\n2010 tap I\n";
+
 }  // namespace
 
 TEST(WholeGame, LoseEveryLifeEnterANameAndFindItAfterARestart)
 {
-    for (const char* f : NeededFiles)
-        if (!fs::exists(fs::path(ZERLA_GAME_DIR) / f))
-            GTEST_SKIP() << "the game's content is not built: " << f;
-
     ScratchDir dir;
-    fs::create_symlink(fs::path(ZERLA_GAME_DIR) / "data.lzs", "data.lzs");
-    fs::create_symlink(fs::path(ZERLA_GAME_DIR) / "Data", "Data");
+    if (!link_content())
+        GTEST_SKIP() << "the game's content is not built";
     write_bytes("shaft.stage", diamond_shaft_stage());
 
-    // Frames are counted from the program's first picture. Each life ends
-    // well within the gap between two Delete presses; the game-over picture
-    // shows for 425 frames before the hall of fame.
-    std::string first =
-        "5 tap 1\n"
-        "200 tap DEL\n450 tap DEL\n700 tap DEL\n950 tap DEL\n"
-        "2000 tap H\n2010 tap I\n2050 tap RETURN\n"
-        "2200-2210 hold ESC\n";
-    ASSERT_EQ(run_game(first, "shaft.stage"), 0) << read_bytes("out.txt");
+    // Each life ends well within the gap between two Delete presses; the
+    // game-over picture shows for 425 frames before the hall of fame.
+    std::string first = std::string(LoseEveryLifeAndTypeHI) + "2050 tap RETURN\n2200-2210 hold ESC\n";
+    ASSERT_EQ(run_game(first, "--frames 6000 shaft.stage"), 0) << read_bytes("out.txt");
     ASSERT_TRUE(fs::exists(HighScoreFileName)) << read_bytes("out.txt");
 
     read_high_scores();
@@ -97,7 +109,7 @@ TEST(WholeGame, LoseEveryLifeEnterANameAndFindItAfterARestart)
 
     // Second start: hold S for the overlay and take a screenshot of it.
     std::string second = "10-14 hold S KPMUL\n40-50 hold ESC\n";
-    ASSERT_EQ(run_game(second, ""), 0) << read_bytes("out.txt");
+    ASSERT_EQ(run_game(second, "--frames 6000"), 0) << read_bytes("out.txt");
     std::string dump = read_bytes("DUMP.TGA");
     ASSERT_EQ(dump.size(), 18u + 320u * 240u * 2u);
 
@@ -122,4 +134,48 @@ TEST(WholeGame, LoseEveryLifeEnterANameAndFindItAfterARestart)
             EXPECT_EQ(dump_pixel(dump, x, y), to_555(p)) << "at " << x << "," << y;
         }
     EXPECT_GT(ink, 100);
+}
+
+// However the program is told to end while a name is typed, the name typed
+// so far is saved with the score.
+TEST(WholeGame, NameBeingTypedIsSavedWhenTheProgramMustEnd)
+{
+    for (const char* how : {"close", "TERM", "INT"}) {
+        ScratchDir dir;
+        if (!link_content())
+            GTEST_SKIP() << "the game's content is not built";
+        write_bytes("shaft.stage", diamond_shaft_stage());
+        ASSERT_EQ(run_game(LoseEveryLifeAndTypeHI, std::string("--frames 2030 --end-by ") + how + " shaft.stage"), 0)
+            << how << "\n" << read_bytes("out.txt");
+        default_high_scores();
+        read_high_scores();
+        bool found = false;
+        for (const HighScoreEntry& e : high_scores.entries)
+            found = found || (std::string(e.name) == "HI" && e.score > 600 && e.level == 1);
+        EXPECT_TRUE(found) << how << ": the name is not in the saved table";
+    }
+}
+
+// A user recording that plays nothing brings the title straight back; U
+// held on, or pressed again, must neither lock the game in a loop that
+// shows no frame nor keep a close request from ending it.
+TEST(WholeGame, RecordingThatPlaysNothingNeverLocksTheTitle)
+{
+    const std::string recordings[] = {
+        std::string(),                // empty
+        std::string("\x00", 1),       // the world byte only
+        std::string("\x04\x01", 2),   // a world without pictures of its own
+        std::string("\x00\x00", 2),   // stage 0
+        std::string("\x00\x63", 2),   // stage 99
+    };
+    for (const std::string& recording : recordings) {
+        ScratchDir dir;
+        if (!link_content())
+            GTEST_SKIP() << "the game's content is not built";
+        write_bytes("RECORD.DMO", recording);
+        EXPECT_EQ(run_game("5-150 hold U\n200 tap U\n260 tap U\n", "--frames 400"), 0)
+            << recording.size() << " bytes\n" << read_bytes("out.txt");
+        EXPECT_EQ(run_game("5-100000 hold U\n", "--frames 300 --end-by TERM"), 0)
+            << recording.size() << " bytes\n" << read_bytes("out.txt");
+    }
 }
