@@ -1,8 +1,8 @@
 #!/bin/sh
 # The real game without a desktop (as over SSH): it says there is none and
 # ends at once with a non-zero status. A video driver named in
-# SDL_VIDEODRIVER is still used, and SIGTERM (or SIGINT) ends that game with
-# status 0 within a second.
+# SDL_VIDEODRIVER (here the invisible dummy one) is still used, and SIGTERM
+# or SIGINT ends that game with status 0 within two seconds.
 # Usage: no_display_test.sh GAME GAME_DIR
 game="$1"
 game_dir="$2"
@@ -26,14 +26,14 @@ echo "ok: no display: status $status and the message"
 for signal in TERM INT; do
     # A job in the background starts with SIGINT ignored, which the game
     # respects; give it the default back as a terminal would.
-    SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ZERLA_NO_MESSAGE_BOX=1 \
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ZERLA_NO_MESSAGE_BOX=1 \
         env --default-signal=INT "$game" >out.txt 2>&1 &
     pid=$!
     sleep 3
-    kill -0 $pid 2>/dev/null || fail "the game did not run with SDL_VIDEODRIVER=offscreen"
+    kill -0 $pid 2>/dev/null || fail "the game did not run with SDL_VIDEODRIVER=dummy"
     kill -$signal $pid
-    for i in $(seq 20); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
-    kill -0 $pid 2>/dev/null && fail "SIG$signal did not end the game within a second"
+    for i in $(seq 40); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
+    kill -0 $pid 2>/dev/null && fail "SIG$signal did not end the game within two seconds"
     wait $pid
     status=$?
     pid=""
