@@ -38,22 +38,25 @@ inline std::string diamond_shaft_stage()
 
 // Frames are counted from the program's first picture. Each life ends well
 // within the gap between two Delete presses; the game-over picture shows
-// for 425 frames before the hall of fame, where "HI" is typed.
-constexpr const char* LoseEveryLifeAndEnterHi =
+// for 425 frames before the hall of fame, where "HI" is typed (and then
+// confirmed).
+inline const std::string LoseEveryLifeAndTypeHi =
     "5 tap 1\n"
     "200 tap DEL\n450 tap DEL\n700 tap DEL\n950 tap DEL\n"
-    "2000 tap H\n2010 tap I\n2050 tap RETURN\n";
+    "2000 tap H\n2010 tap I\n";
+inline const std::string LoseEveryLifeAndEnterHi = LoseEveryLifeAndTypeHi + "2050 tap RETURN\n";
 // On the title screen: hold S for the high scores and take a screenshot.
 constexpr const char* ShowHighScoresAndShoot = "10-14 hold S KPMUL\n40-50 hold ESC\n";
 
 // Runs the headless game (program) in the working directory with a key
-// script; env is put before the command (e.g. "HOME=/x "). Output goes to
-// out.txt. Returns the exit status, -1 when it did not exit.
+// script, for 6000 frames unless args say otherwise; env is put before the
+// command (e.g. "HOME=/x "). Output goes to out.txt. Returns the exit
+// status: 124 when it had not ended after a minute, -1 when it did not exit.
 inline int run_game(const std::string& program, const std::string& keys, const std::string& args,
                     const std::string& env = "")
 {
     write_bytes("keys.txt", keys);
-    std::string command = env + program + " --keys keys.txt --frames 6000 " + args + " >out.txt 2>&1";
+    std::string command = env + "timeout 60 " + program + " --keys keys.txt --frames 6000 " + args + " >out.txt 2>&1";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -3,6 +3,9 @@
 #include "audio/sid_port.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "audio/sid_emu.h"
 #include "audio/sound.h"
@@ -18,6 +21,26 @@ SidTarget chosen = SidTarget::Automatic;
 std::atomic<SidTarget> target{SidTarget::Silent};
 std::vector<SidRegisterWrite> recorded;
 SidPortOut port_out = platform_port_out;
+SidPortAccess port_access = platform_port_access;
+
+bool card_asked_for()
+{
+    const char* value = getenv(SidCardVariable);
+    return value && strcmp(value, "1") == 0;
+}
+
+// The card when the player asked for it and its ports may be used; the
+// emulated chip otherwise.
+SidTarget automatic_target()
+{
+    if (!card_asked_for())
+        return SidTarget::Emulated;
+    if (port_access(DataPort, 2))
+        return SidTarget::Card;
+    fprintf(stderr, "%s=1, but I/O ports 0x300 and 0x301 cannot be used (the game needs raw I/O rights): "
+                    "SID music is emulated\n", SidCardVariable);
+    return SidTarget::Emulated;
+}
 
 void settle()
 {
@@ -34,11 +57,12 @@ SidTarget sid_port_target() { return target.load(); }
 const std::vector<SidRegisterWrite>& sid_recorded_writes() { return recorded; }
 void sid_clear_recorded_writes() { recorded.clear(); }
 void sid_port_set_out(SidPortOut out) { port_out = out ? out : platform_port_out; }
+void sid_port_set_access(SidPortAccess access) { port_access = access ? access : platform_port_access; }
 
 void sid_port_open(SidTarget t)
 {
     if (t == SidTarget::Automatic)
-        t = platform_port_access(DataPort, 2) ? SidTarget::Card : SidTarget::Emulated;
+        t = automatic_target();
     if (t == SidTarget::Emulated && !sid_emu_open(sound_output_rate()))
         t = SidTarget::Silent;
     if (t != SidTarget::Emulated)

@@ -50,6 +50,7 @@ constexpr int OverlayFrom = 2000;
 struct TitleState {
     bool leave;
     bool diamond_reset_done;
+    bool demo_keys_released;  // D and U both up since the title came
     int frame_counter;
     int overlay_counter;
     int scroller_index;
@@ -107,9 +108,15 @@ TitleChoice run_title_screen(const uint8_t* map, int length)
     camera.scroll_x = 0.0;
     camera.background_x = 0.0;
     render_status_labels();
-    title = TitleState{false, false, 0, 0, 0, 0.0, 1.0};
+    title = TitleState{false, false, false, 0, 0, 0, 0.0, 1.0};
+    // The keys as they are now, not as the last screen left them; and a
+    // demo key still held from before (a demo that played nothing returns
+    // at once) must come up first, so one press plays one demo.
+    read_input();
 
     for (;;) {
+        if (!key_down(KeyD) && !key_down(KeyU))
+            title.demo_keys_released = true;
         if (title.leave)
             return key_down(KeyEscape) ? TitleChoice::Quit : TitleChoice::StartGame;
         if (key_down(KeyEscape) || key_down(Key1) || key_down(Key2))
@@ -133,9 +140,9 @@ TitleChoice run_title_screen(const uint8_t* map, int length)
             demo_mode = DemoMode::Recording;
             snprintf(demo_path, sizeof demo_path, "%s", "RECORD.DMO");
         }
-        if (key_down(KeyD))
+        if (title.demo_keys_released && key_down(KeyD))
             return TitleChoice::PlayDemo;
-        if (key_down(KeyU))
+        if (title.demo_keys_released && key_down(KeyU))
             return TitleChoice::PlayUserDemo;
         if (title.frame_counter == AttractFrames)
             return TitleChoice::PlayDemo;

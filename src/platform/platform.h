@@ -27,8 +27,13 @@ bool platform_peek_event();
 void platform_wait_event(PlatformEvent* event);
 
 // A message box; the same text always goes to standard error as well.
-// with_window: owned by the game window when one exists.
+// with_window: owned by the game window when one exists. Carriage returns
+// break lines, as they did in the old message boxes.
 void platform_message_box(const char* caption, const char* text, bool with_window);
+
+// From now on SIGTERM and SIGINT arrive as close requests through the event
+// pump, wherever the game is. A second one ends the program the usual way.
+void platform_catch_close_signals();
 
 // Milliseconds since some fixed moment; wraps like the old tick counter.
 uint32_t platform_ticks_ms();

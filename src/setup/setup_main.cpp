@@ -301,6 +301,13 @@ int dispatch(int event, Fl_Window* w)
             show_system_menu(Fl::event_x(), Fl::event_y());
             return 1;
         }
+        // Enter saves and runs whatever has the focus; given to a focused
+        // check box or radio button first, it would only move the focus.
+        if (event == FL_KEYBOARD && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter) &&
+            !Fl::event_state(FL_CTRL | FL_ALT | FL_META)) {
+            on_save_and_run(nullptr, nullptr);
+            return 1;
+        }
         if (event == FL_KEYBOARD && Fl::event_key() == ' ' && Fl::event_state(FL_ALT)) {
             // Under the window's top left corner, where the system menu sits.
             show_system_menu(main_window->x() - (Fl::event_x_root() - Fl::event_x()),

@@ -8,6 +8,7 @@
 struct ShutdownCalls {
     void (*release_display)();  // the SID player, then the display
     void (*close_devices)();    // the sound kit and the keyboard
+    void (*save_player_data)(); // what the player earned and is not saved yet
 };
 
 extern ShutdownCalls shutdown_calls;

@@ -1,5 +1,7 @@
 #include "shell/input.h"
 
+#include "shell/window_messages.h"
+
 InputState input;
 
 namespace {
@@ -53,6 +55,9 @@ void read_input()
         platform_read_pad(&input.pad);
         fold_gamepad(input.keys, input.pad);
     }
+    // Some loops read keys without presenting (waiting for a key to come
+    // up); they too must hear a close request.
+    handle_close_request_during_frame();
 }
 
 void release_keyboard()

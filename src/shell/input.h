@@ -33,6 +33,7 @@ enum : uint8_t {
     KeySpace = 0x39,
     KeyF1 = 0x3B,
     KeyF12 = 0x58,
+    KeyPadEnter = 0x9C,
     KeyRightCtrl = 0x9D,
     KeyUp = 0xC8,
     KeyLeft = 0xCB,

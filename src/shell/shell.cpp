@@ -195,7 +195,8 @@ void start_sound_kit()
 int game_main(const char* command_line)
 {
     reset_window_messages();
-    shutdown_calls = {release_display, close_devices};
+    shutdown_calls = {release_display, close_devices, save_unfinished_name_entry};
+    platform_catch_close_signals();
 
     std::string looked_in;
     locate_game_folders(&looked_in);
@@ -210,8 +211,9 @@ int game_main(const char* command_line)
         read_external_stage(command_line);
     read_settings();
     read_high_scores();
+    // The backend has said why on standard error; no window is a failure.
     if (!create_window_and_display())
-        return 0;
+        return 1;
     make_named_colours();
     load_world_graphics();
     load_fixed_images();

@@ -9,7 +9,7 @@
 #include "stage/stage_loop.h"
 
 // The program: start-up, outer loop, exit code (-1 when data.lzs is
-// missing, 0 when no window can be made, else the quit code 0).
+// missing, 1 when no window can be made, else the quit code 0).
 int game_main(const char* command_line);
 
 void main_flow();

@@ -81,8 +81,10 @@ void handle_close_request_during_frame()
         window_procedure(event);
     if (!quit_posted)
         return;
-    // The window is gone: close what the flow would have closed and end
-    // with the quit code, as the outer loop would have.
+    // The window is gone: keep what the player earned, close what the flow
+    // would have closed and end with the quit code, as the outer loop would.
+    if (shutdown_calls.save_player_data)
+        shutdown_calls.save_player_data();
     if (shutdown_calls.close_devices)
         shutdown_calls.close_devices();
     std::exit(quit_code);

@@ -23,6 +23,7 @@ void destroy_window();
 bool quit_requested();
 int quit_exit_code();
 
-// Called by flip_display: a close request that arrived during a frame ends
-// the program before another frame is shown.
+// Called at every flip and keyboard read, so that no loop runs without
+// taking window events: a close request (close box, F12, SIGTERM, SIGINT)
+// ends the program before another frame is shown.
 void handle_close_request_during_frame();

@@ -31,8 +31,11 @@ void read_external_stage(const char* path)
     // it is refused rather than cut.
     static uint8_t buffer[ExternalStageLength + 1];
     size_t n = fread(buffer, 1, sizeof buffer, f);
+    // A folder opens but cannot be read: refused like a missing file, not
+    // played as an empty stage.
+    bool unreadable = ferror(f) != 0;
     fclose(f);
-    if (n > static_cast<size_t>(ExternalStageLength))
+    if (unreadable || n > static_cast<size_t>(ExternalStageLength))
         refuse_external_stage(path);
     for (size_t i = 0; i < static_cast<size_t>(ExternalStageLength); i++)
         external_stage[i] = i < n ? buffer[i] : 0;

@@ -339,7 +339,10 @@ StageResult play_stage(const uint8_t* data, int length)
         return StageResult::Aborted;
     }
     if (stage_run.dead) {
-        if (game.lives == 1)
+        // A demo's lost life ends the demo: no game over, and no name entry
+        // waiting for a player who is not there. Lives and score at playback
+        // are whatever the last game left.
+        if (game.lives == 1 && demo_mode != DemoMode::Playback)
             play_game_over();
         return StageResult::LifeLost;
     }

@@ -225,6 +225,43 @@ TEST_F(SidPlayer, CardGetsTheValueBeforeTheRegister)
     EXPECT_TRUE(writes().empty());
 }
 
+// Nothing tells whether a card sits at 0x300: ports that may be used are
+// not enough, the player has to ask for the card.
+TEST_F(SidPlayer, CardOnlyWhenThePlayerAsksForIt)
+{
+    struct Case {
+        const char* asked;  // ZERLA_SID_CARD, or unset
+        bool ports_usable;
+        bool card;
+    };
+    const Case cases[] = {
+        {nullptr, true, false},
+        {"0", true, false},
+        {"1", true, true},
+        {"1", false, false},
+    };
+    sid_port_set_out(record_port);
+    for (const Case& c : cases) {
+        std::string what = std::string(c.asked ? c.asked : "unset") + (c.ports_usable ? ", ports usable" : "");
+        if (c.asked)
+            setenv(SidCardVariable, c.asked, 1);
+        else
+            unsetenv(SidCardVariable);
+        sid_port_set_access(c.ports_usable ? [](uint16_t, int) { return true; } : [](uint16_t, int) { return false; });
+        port_writes.clear();
+        CaptureStderr();
+        sid_port_open(SidTarget::Automatic);
+        std::string err = GetCapturedStderr();
+        sid_write(24, 0x0F);
+        EXPECT_EQ(sid_port_target() == SidTarget::Card, c.card) << what;
+        EXPECT_EQ(port_writes.size(), c.card ? 2u : 0u) << what;
+        // Asked for but not possible: said once, and the music goes on emulated.
+        EXPECT_EQ(err.find(SidCardVariable) != std::string::npos, c.asked && *c.asked == '1' && !c.card) << what;
+    }
+    unsetenv(SidCardVariable);
+    sid_port_set_access(nullptr);
+}
+
 TEST_F(SidPlayer, UnreadableTuneRunsWithoutMusicAndSaysSoOnce)
 {
     for (const char* content : {static_cast<const char*>(nullptr), "PSID\0\2"}) {

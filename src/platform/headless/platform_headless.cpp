@@ -1,5 +1,6 @@
 // The headless backend: same contract as the SDL2 one, nothing on screen.
 #include "platform/headless/headless.h"
+#include "platform/common/backend.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -106,8 +107,19 @@ void headless_reset_counters()
     last_message.clear();
 }
 
+namespace {
+
+void take_signals()
+{
+    if (take_close_signal())
+        events.push_back({PlatformEventKind::CloseRequested, false});
+}
+
+}  // namespace
+
 bool platform_poll_event(PlatformEvent* event)
 {
+    take_signals();
     if (events.empty())
         return false;
     *event = events.front();
@@ -115,7 +127,11 @@ bool platform_poll_event(PlatformEvent* event)
     return true;
 }
 
-bool platform_peek_event() { return !events.empty(); }
+bool platform_peek_event()
+{
+    take_signals();
+    return !events.empty();
+}
 
 void platform_wait_event(PlatformEvent* event)
 {
@@ -127,8 +143,9 @@ void platform_wait_event(PlatformEvent* event)
 
 void platform_message_box(const char* caption, const char* text, bool)
 {
-    last_message = std::string(caption) + "\n" + text;
-    fprintf(stderr, "%s: %s\n", caption, text);
+    std::string lines = message_box_text(text);
+    last_message = std::string(caption) + "\n" + lines;
+    fprintf(stderr, "%s: %s\n", caption, lines.c_str());
 }
 
 bool platform_open_window(bool)

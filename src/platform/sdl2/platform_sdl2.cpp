@@ -1,6 +1,8 @@
 // The SDL2 backend: a window with a streaming texture, 85 Hz pacing of our
 // own, keyboard and the first gamepad, queued audio.
 #include "platform/platform.h"
+#include "platform/common/backend.h"
+#include "platform/sdl2/display_check.h"
 #include "platform/sdl2/keymap.h"
 
 #include <SDL.h>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <string>
 
 namespace {
 
@@ -223,6 +226,8 @@ void wait_for_deadline()
 
 bool platform_poll_event(PlatformEvent* event)
 {
+    if (take_close_signal())
+        events.push_back({PlatformEventKind::CloseRequested, false});
     if (SDL_WasInit(SDL_INIT_EVENTS))
         pump_events();
     if (events.empty())
@@ -234,6 +239,8 @@ bool platform_poll_event(PlatformEvent* event)
 
 bool platform_peek_event()
 {
+    if (take_close_signal())
+        events.push_back({PlatformEventKind::CloseRequested, false});
     if (SDL_WasInit(SDL_INIT_EVENTS))
         pump_events();
     return !events.empty();
@@ -252,16 +259,23 @@ void platform_wait_event(PlatformEvent* event)
 
 void platform_message_box(const char* caption, const char* text, bool with_window)
 {
-    fprintf(stderr, "%s: %s\n", caption, text);
+    std::string lines = message_box_text(text);
+    fprintf(stderr, "%s: %s\n", caption, lines.c_str());
     if (!message_boxes_allowed())
         return;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, caption, text, with_window ? window : nullptr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, caption, lines.c_str(), with_window ? window : nullptr);
 }
 
 bool platform_open_window(bool high_res_override)
 {
+    // Close signals are ours (platform_catch_close_signals), not SDL's.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        return false;
+    }
+    if (invisible_display()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
     two_x_only = high_res_override;
