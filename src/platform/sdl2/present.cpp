@@ -1,0 +1,273 @@
+// present.cpp: the picture into the window, scaled by our own packed code.
+//
+// Scaling 320x240 to a large window is most of what showing a frame costs.
+// A graphics processor takes our scaled picture as a streaming texture and
+// copies it 1:1; without one (a virtual machine, a remote desktop, a
+// missing driver) every renderer SDL offers draws in software, slower than
+// writing the scaled picture into the window surface and handing that to
+// the window system, which is what we do then.
+#include "platform/sdl2/present.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "platform/platform.h"
+#include "platform/sdl2/scale_picture.h"
+
+namespace {
+
+constexpr int PicturePitch = PictureWidth * 2;
+constexpr unsigned GlRendererName = 0x1F01;  // GL_RENDERER
+
+struct Layout {
+    int factor = 1;
+    SDL_Rect place = {0, 0, PictureWidth, PictureHeight};
+};
+
+SDL_Window* window = nullptr;
+bool two_x_only = false;
+char way[64] = "none";
+
+// The window surface, where there is no graphics processor.
+bool use_surface = false;
+SDL_Surface* last_surface = nullptr;
+int last_surface_w = 0;
+int last_surface_h = 0;
+bool redraw_all = true;
+// For a surface layout we do not write ourselves, or a window smaller than
+// the picture: scaled here first, then blitted (and clipped) by SDL.
+SDL_Surface* staging = nullptr;
+
+// The streaming texture, where there is one.
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr;
+Uint32 texture_pixel_format = SDL_PIXELFORMAT_ARGB8888;
+ScaledFormat texture_format = ScaledFormat::Xrgb8888;
+int texture_made_for = 0;  // the layout's factor when it was made
+int texture_factor = 0;    // the factor we scale into it: that, or 1
+
+Layout layout_for(int out_w, int out_h)
+{
+    Layout l;
+    while (l.factor < ScaleFactorMax && (l.factor + 1) * PictureWidth <= out_w &&
+           (l.factor + 1) * PictureHeight <= out_h)
+        l.factor++;
+    if (two_x_only && l.factor > 2)
+        l.factor = 2;
+    l.place.w = l.factor * PictureWidth;
+    l.place.h = l.factor * PictureHeight;
+    l.place.x = (out_w - l.place.w) / 2;
+    l.place.y = (out_h - l.place.h) / 2;
+    return l;
+}
+
+bool scaled_format_of(Uint32 pixel_format, ScaledFormat* format)
+{
+    switch (pixel_format) {
+    case SDL_PIXELFORMAT_RGB888:
+    case SDL_PIXELFORMAT_ARGB8888: *format = ScaledFormat::Xrgb8888; return true;
+    case SDL_PIXELFORMAT_BGR888:
+    case SDL_PIXELFORMAT_ABGR8888: *format = ScaledFormat::Xbgr8888; return true;
+    case SDL_PIXELFORMAT_RGB565: *format = ScaledFormat::Rgb565; return true;
+    default: return false;
+    }
+}
+
+// A renderer that claims acceleration may still draw on the processor:
+// Mesa's llvmpipe and its kin behind OpenGL.
+bool draws_in_software(SDL_Renderer* r)
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0 || !(info.flags & SDL_RENDERER_ACCELERATED) ||
+        strcmp(info.name, "software") == 0)
+        return true;
+    if (strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const char* name = get_string ? reinterpret_cast<const char*>(get_string(GlRendererName)) : nullptr;
+    if (!name)
+        return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader"})
+        if (strstr(name, soft))
+            return true;
+    return false;
+}
+
+void choose_texture_format()
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0)
+        return;
+    for (Uint32 wanted : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_BGR888,
+                          SDL_PIXELFORMAT_ABGR8888})
+        for (Uint32 i = 0; i < info.num_texture_formats; i++)
+            if (info.texture_formats[i] == wanted) {
+                texture_pixel_format = wanted;
+                scaled_format_of(wanted, &texture_format);
+                snprintf(way, sizeof way, "streaming texture (%s)", info.name);
+                return;
+            }
+    snprintf(way, sizeof way, "streaming texture (%s)", info.name);
+}
+
+void drop_texture()
+{
+    if (texture)
+        SDL_DestroyTexture(texture);
+    texture = nullptr;
+    texture_made_for = 0;
+    texture_factor = 0;
+}
+
+void drop_staging()
+{
+    if (staging)
+        SDL_FreeSurface(staging);
+    staging = nullptr;
+}
+
+// Scales into the staging surface (made again when the factor changes).
+SDL_Surface* staged(const uint16_t* picture, const Layout& l)
+{
+    if (staging && staging->w != l.place.w)
+        drop_staging();
+    if (!staging)
+        staging = SDL_CreateRGBSurfaceWithFormat(0, l.place.w, l.place.h, 32, SDL_PIXELFORMAT_RGB888);
+    if (staging)
+        scale_picture(picture, PicturePitch, l.factor, staging->pixels, staging->pitch, ScaledFormat::Xrgb8888);
+    return staging;
+}
+
+void present_on_surface(const uint16_t* picture)
+{
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (!s)
+        return;
+    // A resize hands us a new surface, uncleared.
+    if (s != last_surface || s->w != last_surface_w || s->h != last_surface_h) {
+        last_surface = s;
+        last_surface_w = s->w;
+        last_surface_h = s->h;
+        redraw_all = true;
+    }
+    Layout l = layout_for(s->w, s->h);
+    if (redraw_all)
+        SDL_FillRect(s, nullptr, 0);
+    ScaledFormat format;
+    if (scaled_format_of(s->format->format, &format) && l.place.x >= 0 && l.place.y >= 0) {
+        if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0)
+            return;
+        auto* at = static_cast<uint8_t*>(s->pixels) + l.place.y * s->pitch + l.place.x * s->format->BytesPerPixel;
+        scale_picture(picture, PicturePitch, l.factor, at, s->pitch, format);
+        if (SDL_MUSTLOCK(s))
+            SDL_UnlockSurface(s);
+    } else if (SDL_Surface* from = staged(picture, l)) {
+        SDL_Rect place = l.place;
+        SDL_BlitSurface(from, nullptr, s, &place);
+    }
+    // Only the picture changes from frame to frame; the black around it
+    // goes out again only when the window is new or was uncovered.
+    if (redraw_all || l.place.x < 0 || l.place.y < 0)
+        SDL_UpdateWindowSurface(window);
+    else
+        SDL_UpdateWindowSurfaceRects(window, &l.place, 1);
+    redraw_all = false;
+}
+
+void present_on_texture(const uint16_t* picture)
+{
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    Layout l = layout_for(out_w, out_h);
+    if (texture_made_for != l.factor) {
+        drop_texture();
+        texture_made_for = l.factor;
+        texture_factor = l.factor;
+        texture = SDL_CreateTexture(renderer, texture_pixel_format, SDL_TEXTUREACCESS_STREAMING, l.place.w, l.place.h);
+        // Too large for the device: the picture as it is, enlarged by the
+        // renderer with the nearest texel (set when the renderer was made).
+        if (!texture) {
+            texture_factor = 1;
+            texture = SDL_CreateTexture(renderer, texture_pixel_format, SDL_TEXTUREACCESS_STREAMING, PictureWidth,
+                                        PictureHeight);
+        }
+    }
+    if (!texture)
+        return;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+        scale_picture(picture, PicturePitch, texture_factor, pixels, pitch, texture_format);
+        SDL_UnlockTexture(texture);
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, &l.place);
+    SDL_RenderPresent(renderer);
+}
+
+}  // namespace
+
+bool present_open(SDL_Window* w, bool two_x)
+{
+    present_close();
+    window = w;
+    two_x_only = two_x;
+    redraw_all = true;
+    // A renderer named in SDL_RENDER_DRIVER is taken as asked, except the
+    // software one, which the window surface does better.
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    bool named = asked && *asked;
+    if (!(named && SDL_strcasecmp(asked, "software") == 0)) {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        if (renderer && !named && draws_in_software(renderer)) {
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+        }
+    }
+    if (!renderer) {
+        // SDL would otherwise put its own renderer behind the surface.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_GetWindowSurface(window)) {
+            use_surface = true;
+            snprintf(way, sizeof way, "window surface");
+            return true;
+        }
+        renderer = SDL_CreateRenderer(window, -1, 0);
+        if (!renderer)
+            return false;
+    }
+    choose_texture_format();
+    return true;
+}
+
+void present_close()
+{
+    drop_texture();
+    drop_staging();
+    if (renderer)
+        SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+    use_surface = false;
+    last_surface = nullptr;
+    window = nullptr;
+}
+
+void present_picture(const uint16_t* picture)
+{
+    if (!window)
+        return;
+    if (use_surface)
+        present_on_surface(picture);
+    else if (renderer)
+        present_on_texture(picture);
+}
+
+void present_window_changed() { redraw_all = true; }
+
+const char* present_way() { return way; }
