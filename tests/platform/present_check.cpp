@@ -8,7 +8,9 @@
 // --two-x opens with the 640x480 override, --toggle presses Alt+Enter twice
 // (full screen and back), --resize makes the X window W x H behind SDL's
 // back. WIDTH HEIGHT FACTOR are what the window must then be and show.
-// Prints what it found; exit status 0 when every pixel is right.
+// Before the window is read, a few rows of the picture change for the
+// last frames. Prints what it found; exit status 0 when every pixel is
+// right.
 #include "platform/platform.h"
 #include "platform/sdl2/present.h"
 #include "platform/sdl2/scale_picture.h"
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -31,6 +34,15 @@ void make_picture()
 {
     for (int i = 0; i < PictureWidth * PictureHeight; i++)
         picture[i] = static_cast<uint16_t>(i * 40503u);
+}
+
+// A few scattered rows change, as from one frame to the next: near ones
+// go out together, far ones apart, the last row too.
+void change_some_rows()
+{
+    for (int y : {0, 5, 6, 7, 9, 60, 120, 121, 239})
+        for (int x = 0; x < PictureWidth; x++)
+            picture[y * PictureWidth + x] = static_cast<uint16_t>(~picture[y * PictureWidth + x] + x);
 }
 
 void show_frames(int n)
@@ -73,22 +85,14 @@ Window find_window(Display* d, Window w)
     return hit;
 }
 
-int shift_of(unsigned long mask)
-{
-    int s = 0;
-    while (mask && !(mask & 1)) {
-        mask >>= 1;
-        s++;
-    }
-    return s;
-}
-
 // A channel of a read pixel against the 8-bit value it should hold,
 // compared at the channel's own width.
 bool channel_matches(unsigned long pixel, unsigned long mask, uint32_t want8)
 {
+    if (mask == 0)
+        return false;
     int width = __builtin_popcountl(mask);
-    unsigned long got = (pixel & mask) >> shift_of(mask);
+    unsigned long got = (pixel & mask) >> __builtin_ctzl(mask);
     return got == (want8 >> (8 - width));
 }
 
@@ -140,7 +144,8 @@ int main(int argc, char** argv)
         XSync(d, False);
         show_frames(20);
     }
-    show_frames(5);
+    change_some_rows();
+    show_frames(3);
     XSync(d, False);
 
     Window w = find_window(d, DefaultRootWindow(d));

@@ -21,22 +21,36 @@ namespace {
 
 constexpr int PicturePitch = PictureWidth * 2;
 constexpr unsigned GlRendererName = 0x1F01;  // GL_RENDERER
+constexpr int BandsMax = 16;
+constexpr int BridgedRows = 4;  // unchanged rows between two bands cheaper to send than split
 
 struct Layout {
     int factor = 1;
     SDL_Rect place = {0, 0, PictureWidth, PictureHeight};
 };
 
+// Picture rows first .. first + rows - 1.
+struct Band {
+    int first;
+    int rows;
+};
+
 SDL_Window* window = nullptr;
 bool two_x_only = false;
 char way[64] = "none";
+bool redraw_all = true;  // the window is new, resized or uncovered
+
+// The picture the target holds. Most frames change only part of it (the
+// title screen about 60 % of its rows): only the changed rows are scaled
+// and handed on.
+uint16_t shown[PictureWidth * PictureHeight];
+bool shown_valid = false;
 
 // The window surface, where there is no graphics processor.
 bool use_surface = false;
 SDL_Surface* last_surface = nullptr;
 int last_surface_w = 0;
 int last_surface_h = 0;
-bool redraw_all = true;
 // For a surface layout we do not write ourselves, or a window smaller than
 // the picture: scaled here first, then blitted (and clipped) by SDL.
 SDL_Surface* staging = nullptr;
@@ -142,6 +156,26 @@ SDL_Surface* staged(const uint16_t* picture, const Layout& l)
     return staging;
 }
 
+// The rows of picture that differ from shown, as at most BandsMax bands,
+// and shown brought up to date. All of it when shown is not valid.
+int changed_bands(const uint16_t* picture, Band* bands)
+{
+    int n = 0;
+    for (int y = 0; y < PictureHeight; y++) {
+        const uint16_t* row = picture + y * PictureWidth;
+        uint16_t* old = shown + y * PictureWidth;
+        if (shown_valid && memcmp(row, old, PicturePitch) == 0)
+            continue;
+        memcpy(old, row, PicturePitch);
+        if (n > 0 && (y - (bands[n - 1].first + bands[n - 1].rows) <= BridgedRows || n == BandsMax))
+            bands[n - 1].rows = y + 1 - bands[n - 1].first;
+        else
+            bands[n++] = {y, 1};
+    }
+    shown_valid = true;
+    return n;
+}
+
 void present_on_surface(const uint16_t* picture)
 {
     SDL_Surface* s = SDL_GetWindowSurface(window);
@@ -155,26 +189,42 @@ void present_on_surface(const uint16_t* picture)
         redraw_all = true;
     }
     Layout l = layout_for(s->w, s->h);
-    if (redraw_all)
+    if (redraw_all) {
         SDL_FillRect(s, nullptr, 0);
-    ScaledFormat format;
-    if (scaled_format_of(s->format->format, &format) && l.place.x >= 0 && l.place.y >= 0) {
-        if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0)
-            return;
-        auto* at = static_cast<uint8_t*>(s->pixels) + l.place.y * s->pitch + l.place.x * s->format->BytesPerPixel;
-        scale_picture(picture, PicturePitch, l.factor, at, s->pitch, format);
-        if (SDL_MUSTLOCK(s))
-            SDL_UnlockSurface(s);
-    } else if (SDL_Surface* from = staged(picture, l)) {
-        SDL_Rect place = l.place;
-        SDL_BlitSurface(from, nullptr, s, &place);
+        shown_valid = false;
     }
-    // Only the picture changes from frame to frame; the black around it
-    // goes out again only when the window is new or was uncovered.
-    if (redraw_all || l.place.x < 0 || l.place.y < 0)
+    ScaledFormat format;
+    if (!scaled_format_of(s->format->format, &format) || l.place.x < 0 || l.place.y < 0) {
+        // Rare enough to go out whole every time.
+        if (SDL_Surface* from = staged(picture, l)) {
+            SDL_Rect place = l.place;
+            SDL_BlitSurface(from, nullptr, s, &place);
+        }
         SDL_UpdateWindowSurface(window);
-    else
-        SDL_UpdateWindowSurfaceRects(window, &l.place, 1);
+        shown_valid = false;
+        redraw_all = false;
+        return;
+    }
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0)
+        return;
+    Band bands[BandsMax];
+    int n = changed_bands(picture, bands);
+    SDL_Rect rects[BandsMax];
+    for (int i = 0; i < n; i++) {
+        int top = l.place.y + bands[i].first * l.factor;
+        auto* at = static_cast<uint8_t*>(s->pixels) + top * s->pitch + l.place.x * s->format->BytesPerPixel;
+        scale_picture_rows(picture + bands[i].first * PictureWidth, PicturePitch, bands[i].rows, l.factor, at, s->pitch,
+                           format);
+        rects[i] = {l.place.x, top, l.place.w, bands[i].rows * l.factor};
+    }
+    if (SDL_MUSTLOCK(s))
+        SDL_UnlockSurface(s);
+    // The black around the picture goes out again only when the window is
+    // new or was uncovered.
+    if (redraw_all)
+        SDL_UpdateWindowSurface(window);
+    else if (n > 0)
+        SDL_UpdateWindowSurfaceRects(window, rects, n);
     redraw_all = false;
 }
 
@@ -195,19 +245,34 @@ void present_on_texture(const uint16_t* picture)
             texture = SDL_CreateTexture(renderer, texture_pixel_format, SDL_TEXTUREACCESS_STREAMING, PictureWidth,
                                         PictureHeight);
         }
+        shown_valid = false;
     }
     if (!texture)
         return;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
-        scale_picture(picture, PicturePitch, texture_factor, pixels, pitch, texture_format);
-        SDL_UnlockTexture(texture);
+    // One band from the first changed row to the last: only that much of
+    // the texture is handed to the driver.
+    Band bands[BandsMax];
+    int n = changed_bands(picture, bands);
+    if (n == 0 && !redraw_all)
+        return;  // the screen already shows it
+    if (n > 0) {
+        const int first = bands[0].first, rows = bands[n - 1].first + bands[n - 1].rows - first;
+        SDL_Rect band = {0, first * texture_factor, PictureWidth * texture_factor, rows * texture_factor};
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture, &band, &pixels, &pitch) == 0) {
+            scale_picture_rows(picture + first * PictureWidth, PicturePitch, rows, texture_factor, pixels, pitch,
+                               texture_format);
+            SDL_UnlockTexture(texture);
+        } else {
+            shown_valid = false;
+        }
     }
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, &l.place);
     SDL_RenderPresent(renderer);
+    redraw_all = false;
 }
 
 }  // namespace
@@ -255,6 +320,7 @@ void present_close()
     renderer = nullptr;
     use_surface = false;
     last_surface = nullptr;
+    shown_valid = false;
     window = nullptr;
 }
 

@@ -44,6 +44,19 @@ void widen_row_plain(const uint16_t* src, uint8_t* dst, int factor, ScaledFormat
     }
 }
 
+void plain_rows(const uint16_t* src, int src_pitch_bytes, int rows, int factor, void* dst, int dst_pitch_bytes,
+                ScaledFormat format)
+{
+    for (int y = 0; y < rows * factor; y++)
+        widen_row_plain(source_row(src, src_pitch_bytes, y / factor), target_row(dst, dst_pitch_bytes, y), factor,
+                        format);
+}
+
+bool rows_make_sense(int rows, int factor)
+{
+    return factor >= 1 && factor <= ScaleFactorMax && rows >= 0 && rows <= PictureHeight;
+}
+
 using RowWidener = void (*)(const uint16_t* src, uint8_t* dst);
 
 }  // namespace
@@ -51,11 +64,8 @@ using RowWidener = void (*)(const uint16_t* src, uint8_t* dst);
 void scale_picture_plain(const uint16_t* src, int src_pitch_bytes, int factor, void* dst, int dst_pitch_bytes,
                          ScaledFormat format)
 {
-    if (factor < 1 || factor > ScaleFactorMax)
-        return;
-    for (int y = 0; y < PictureHeight * factor; y++)
-        widen_row_plain(source_row(src, src_pitch_bytes, y / factor), target_row(dst, dst_pitch_bytes, y), factor,
-                        format);
+    if (rows_make_sense(PictureHeight, factor))
+        plain_rows(src, src_pitch_bytes, PictureHeight, factor, dst, dst_pitch_bytes, format);
 }
 
 
@@ -172,20 +182,20 @@ RowWidener packed_widener(ScaledFormat format, int factor)
 
 }  // namespace
 
-void scale_picture(const uint16_t* src, int src_pitch_bytes, int factor, void* dst, int dst_pitch_bytes,
-                   ScaledFormat format)
+void scale_picture_rows(const uint16_t* src, int src_pitch_bytes, int rows, int factor, void* dst,
+                        int dst_pitch_bytes, ScaledFormat format)
 {
-    if (factor < 1 || factor > ScaleFactorMax)
+    if (!rows_make_sense(rows, factor))
         return;
     RowWidener widen = packed_widener(format, factor);
     if (!widen) {
-        scale_picture_plain(src, src_pitch_bytes, factor, dst, dst_pitch_bytes, format);
+        plain_rows(src, src_pitch_bytes, rows, factor, dst, dst_pitch_bytes, format);
         return;
     }
     alignas(64) uint8_t row[PictureWidth * ScaleFactorMax * 4];
     const size_t row_bytes = static_cast<size_t>(PictureWidth) * factor * bytes_per_pixel(format);
     const bool aligned = (reinterpret_cast<uintptr_t>(dst) | static_cast<uintptr_t>(dst_pitch_bytes)) % 16 == 0;
-    for (int y = 0; y < PictureHeight; y++) {
+    for (int y = 0; y < rows; y++) {
         widen(source_row(src, src_pitch_bytes, y), row);
         for (int k = 0; k < factor; k++) {
             uint8_t* out = target_row(dst, dst_pitch_bytes, y * factor + k);
@@ -201,10 +211,17 @@ void scale_picture(const uint16_t* src, int src_pitch_bytes, int factor, void* d
 
 #else
 
-void scale_picture(const uint16_t* src, int src_pitch_bytes, int factor, void* dst, int dst_pitch_bytes,
-                   ScaledFormat format)
+void scale_picture_rows(const uint16_t* src, int src_pitch_bytes, int rows, int factor, void* dst,
+                        int dst_pitch_bytes, ScaledFormat format)
 {
-    scale_picture_plain(src, src_pitch_bytes, factor, dst, dst_pitch_bytes, format);
+    if (rows_make_sense(rows, factor))
+        plain_rows(src, src_pitch_bytes, rows, factor, dst, dst_pitch_bytes, format);
 }
 
 #endif
+
+void scale_picture(const uint16_t* src, int src_pitch_bytes, int factor, void* dst, int dst_pitch_bytes,
+                   ScaledFormat format)
+{
+    scale_picture_rows(src, src_pitch_bytes, PictureHeight, factor, dst, dst_pitch_bytes, format);
+}

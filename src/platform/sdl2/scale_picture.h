@@ -17,6 +17,10 @@ constexpr int ScaleFactorMax = 16;
 // dst_pitch_bytes apart; src rows are src_pitch_bytes apart. factor 1..16.
 void scale_picture(const uint16_t* src, int src_pitch_bytes, int factor, void* dst, int dst_pitch_bytes,
                    ScaledFormat format);
+// The same for a band of the picture: rows picture rows (at most 240)
+// from src, rows * factor target rows from dst.
+void scale_picture_rows(const uint16_t* src, int src_pitch_bytes, int rows, int factor, void* dst,
+                        int dst_pitch_bytes, ScaledFormat format);
 
 // The same, one pixel at a time: what the packed form must match.
 void scale_picture_plain(const uint16_t* src, int src_pitch_bytes, int factor, void* dst, int dst_pitch_bytes,
