@@ -14,6 +14,7 @@
 #include "shell/game_state.h"
 #include "shell/input.h"
 #include "stage/creatures.h"
+#include "stage/stage_data.h"
 #include "stage/stage_loop.h"
 #include "stage/stage_world.h"
 

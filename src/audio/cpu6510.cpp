@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "audio/sid_player.h"
+#include "audio/sid_port.h"
 
 Cpu6510 cpu;
 

@@ -19,8 +19,8 @@
 
 #include "audio/sid_emu.h"
 #include "platform/platform.h"
+#include "shell/fatal.h"
 #include "shell/files.h"
-#include "shell/shell.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "render/blit.h"
 #include "resources/world_graphics.h"
 #include "shell/display.h"
+#include "shell/fatal.h"
 #include "shell/files.h"
 #include "shell/game_state.h"
 #include "shell/input.h"
-#include "shell/shell.h"
 
 HighScoreTable high_scores;
 

@@ -38,3 +38,17 @@ void read_external_stage(const char* path)
         external_stage[i] = i < n ? buffer[i] : 0;
     game.external_stage_loaded = 1;
 }
+
+StageSequenceEntry builtin_stage_sequence(int stage_number)
+{
+    if (stage_number < 1 || stage_number > LastStage)
+        return {nullptr, 0};
+    return {builtin_stage(stage_number), StageLengths[stage_number]};
+}
+
+StageSequenceEntry stage_sequence(int stage_number)
+{
+    if (stage_number == 1 && game.external_stage_loaded)
+        return {external_stage, ExternalStageLength};
+    return builtin_stage_sequence(stage_number);
+}
