@@ -11,6 +11,7 @@ command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb missing"; exit 77; }
 # window's width and height and the factor it must show)
 cases='1280x1024x24||960 720 3
 1280x1024x24|opengl|960 720 3
+1280x1024x24|opengles2|--two-x 640 480 2
 1280x1024x24||--two-x 640 480 2
 800x600x24||640 480 2
 1600x1200x16||1280 960 4

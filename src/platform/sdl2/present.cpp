@@ -1,11 +1,13 @@
 // present.cpp: the picture into the window, scaled by our own packed code.
 //
 // Scaling 320x240 to a large window is most of what showing a frame costs.
-// A graphics processor takes our scaled picture as a streaming texture and
-// copies it 1:1; without one (a virtual machine, a remote desktop, a
+// Without a graphics processor (a virtual machine, a remote desktop, a
 // missing driver) every renderer SDL offers draws in software, slower than
-// writing the scaled picture into the window surface and handing that to
-// the window system, which is what we do then.
+// our own scaler writing straight into the window surface, which the
+// window system then takes as it is. With one, the picture goes up as a
+// streaming texture of its own size in the display's layout, and the
+// processor enlarges it by the same whole factor, each texel the nearest:
+// a ninth of the bytes a 3x texture would take, and the same pixels.
 #include "platform/sdl2/present.h"
 
 #include <SDL.h>
@@ -60,8 +62,6 @@ SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 Uint32 texture_pixel_format = SDL_PIXELFORMAT_ARGB8888;
 ScaledFormat texture_format = ScaledFormat::Xrgb8888;
-int texture_made_for = 0;  // the layout's factor when it was made
-int texture_factor = 0;    // the factor we scale into it: that, or 1
 
 Layout layout_for(int out_w, int out_h)
 {
@@ -133,8 +133,6 @@ void drop_texture()
     if (texture)
         SDL_DestroyTexture(texture);
     texture = nullptr;
-    texture_made_for = 0;
-    texture_factor = 0;
 }
 
 void drop_staging()
@@ -230,44 +228,34 @@ void present_on_surface(const uint16_t* picture)
 
 void present_on_texture(const uint16_t* picture)
 {
-    int out_w = 0, out_h = 0;
-    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
-    Layout l = layout_for(out_w, out_h);
-    if (texture_made_for != l.factor) {
-        drop_texture();
-        texture_made_for = l.factor;
-        texture_factor = l.factor;
-        texture = SDL_CreateTexture(renderer, texture_pixel_format, SDL_TEXTUREACCESS_STREAMING, l.place.w, l.place.h);
-        // Too large for the device: the picture as it is, enlarged by the
-        // renderer with the nearest texel (set when the renderer was made).
-        if (!texture) {
-            texture_factor = 1;
-            texture = SDL_CreateTexture(renderer, texture_pixel_format, SDL_TEXTUREACCESS_STREAMING, PictureWidth,
-                                        PictureHeight);
-        }
+    if (!texture) {
+        texture = SDL_CreateTexture(renderer, texture_pixel_format, SDL_TEXTUREACCESS_STREAMING, PictureWidth,
+                                    PictureHeight);
         shown_valid = false;
+        if (!texture)
+            return;
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     }
-    if (!texture)
-        return;
-    // One band from the first changed row to the last: only that much of
-    // the texture is handed to the driver.
     Band bands[BandsMax];
     int n = changed_bands(picture, bands);
     if (n == 0 && !redraw_all)
         return;  // the screen already shows it
+    // One band from the first changed row to the last goes to the driver.
     if (n > 0) {
         const int first = bands[0].first, rows = bands[n - 1].first + bands[n - 1].rows - first;
-        SDL_Rect band = {0, first * texture_factor, PictureWidth * texture_factor, rows * texture_factor};
+        SDL_Rect band = {0, first, PictureWidth, rows};
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(texture, &band, &pixels, &pitch) == 0) {
-            scale_picture_rows(picture + first * PictureWidth, PicturePitch, rows, texture_factor, pixels, pitch,
-                               texture_format);
+            scale_picture_rows(picture + first * PictureWidth, PicturePitch, rows, 1, pixels, pitch, texture_format);
             SDL_UnlockTexture(texture);
         } else {
             shown_valid = false;
         }
     }
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    Layout l = layout_for(out_w, out_h);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, &l.place);
