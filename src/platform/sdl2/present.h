@@ -1,7 +1,8 @@
 // present.h: how the SDL2 backend puts a 320x240 picture into the window.
-// We scale it ourselves, by a whole factor, straight into the pixels the
-// display wants; the window surface carries it where there is no graphics
-// processor, a streaming texture where there is one.
+// Where there is no graphics processor we scale it ourselves, by a whole
+// factor, straight into the window surface; where there is one it goes up
+// as a streaming texture in the display's layout and the processor scales
+// it by the same factor.
 #pragma once
 
 #include <cstdint>
