@@ -41,6 +41,7 @@ test: build
 
 bench: build
 	$(BUILD)/bench/zerla-bench
+	$(BUILD)/bench/zerla-bench-sdl2
 
 # The whole test suite with AddressSanitizer and UndefinedBehaviorSanitizer,
 # in a build tree of its own.
@@ -53,18 +54,20 @@ test-asan:
 	    LSAN_OPTIONS=suppressions=$(abspath tests/robustness/lsan_suppressions.txt) \
 	    ctest $(CTEST_FLAGS) -j $(JOBS)
 
-# The SID player's timer thread and the main thread under ThreadSanitizer,
-# with sub-tune changes; any report fails the run.
+# The sound device's thread, the SID player's timer thread and the main
+# thread under ThreadSanitizer, with music, effects and sub-tune changes;
+# any report fails the run.
 TSAN_BUILD ?= build-tsan
 SHARED_TESTDATA ?= $(abspath ../shared/testdata)
 TSAN_TUNE ?= $(SHARED_TESTDATA)/sid/nepzenek.sid
+TSAN_MODULE ?= $(SHARED_TESTDATA)/xm/bgm.xm
 
 test-tsan:
 	CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
 	    -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target zerla-sid-threads
-	TSAN_OPTIONS=halt_on_error=1:exitcode=66 $(TSAN_BUILD)/tests/robustness/zerla-sid-threads $(TSAN_TUNE) 5
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target zerla-audio-threads
+	TSAN_OPTIONS=halt_on_error=1:exitcode=66 $(TSAN_BUILD)/tests/robustness/zerla-audio-threads $(TSAN_TUNE) $(TSAN_MODULE) 5
 
 # Attract mode for SOAK_FRAMES frames in turbo: resident memory and open
 # descriptors must stay flat.

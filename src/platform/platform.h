@@ -96,13 +96,19 @@ bool platform_pad_present();
 bool platform_read_pad(PlatformPad* pad);
 
 // ---------------------------------------------------------------------------
-// Audio output: 16-bit signed interleaved stereo pushed from the game thread.
+// Audio output: 16-bit signed interleaved stereo, pulled by the device.
 
-bool platform_audio_open(int rate);
+// Fills frames of interleaved stereo at out. The device calls it whenever
+// it needs more, on a thread of its own (the headless one by default on
+// the game's thread, at each flip).
+using PlatformAudioPull = void (*)(int16_t* out, int frames, void* context);
+
+// Opens the output at rate Hz; pull may be called before this returns.
+bool platform_audio_open(int rate, PlatformAudioPull pull, void* context);
+// Once this returns pull is not running and is not called again.
 void platform_audio_close();
-// Frames handed over but not yet played.
-uint32_t platform_audio_queued_frames();
-void platform_audio_queue(const int16_t* samples, int frames);
+// Frames the device takes at each pull (its buffer); 0 when closed.
+int platform_audio_period_frames();
 
 // ---------------------------------------------------------------------------
 // Periodic timer on a thread of its own, with absolute deadlines.

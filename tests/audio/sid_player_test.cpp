@@ -371,7 +371,7 @@ TEST_F(SidPlayer, EmulatedChipIsHeardInTheMix)
     for (int t = 0; t < 100; t++) {
         sid_player_tick();
         sid_emu_advance_manual_clock(PalClockHz / 50);
-        sound_render(882);
+        headless_audio_pull(882);
     }
     const std::vector<int16_t>& a = headless_audio();
     ASSERT_EQ(a.size(), 2u * 88200);
@@ -387,7 +387,7 @@ TEST_F(SidPlayer, EmulatedChipIsHeardInTheMix)
     // Silenced: after the stop the output settles to a steady level.
     stop_sid_player();
     sid_emu_advance_manual_clock(PalClockHz / 50);
-    sound_render(44100);
+    headless_audio_pull(44100);
     size_t first = a.size() - 2 * 4410;
     lo = hi = a[first];
     for (size_t i = first; i < a.size(); i += 2) {
@@ -398,8 +398,8 @@ TEST_F(SidPlayer, EmulatedChipIsHeardInTheMix)
 }
 
 // The game's own arrangement: ticks on the timer thread in real time,
-// the chip heard through sound_poll at 85 frames per second.
-TEST_F(SidPlayer, EmulatedChipPlaysInRealTimeThroughThePoll)
+// the chip heard through the device's pulls at 85 frames per second.
+TEST_F(SidPlayer, EmulatedChipPlaysInRealTime)
 {
     SKIP_WITHOUT_SHARED_FILE("sid/nepzenek.sid");
     HeadlessConfig config;
@@ -456,7 +456,7 @@ TEST_F(SidPlayer, EffectsStillPlayInHardSidModeWithoutAModule)
     write_bytes("jump.raw", std::string(600, '\xFF'));
     uint32_t jump = load_raw_sample("jump.raw", 1, 0);
     play_sample(jump, 28, 255, 6000, 64, 0);
-    sound_render(44100 / 5);
+    headless_audio_pull(44100 / 5);
     int loud = 0;
     for (int16_t v : headless_audio())
         loud += v != 0;

@@ -130,7 +130,7 @@ int main(int argc, char** argv)
             sid_emu_advance_manual_clock(static_cast<uint32_t>(cycles - cycles_done));
             cycles_done = cycles;
             uint64_t frames = static_cast<uint64_t>(t) * Rate / 50;
-            sound_render(static_cast<int>(frames - frames_done));
+            headless_audio_pull(static_cast<int>(frames - frames_done));
             frames_done = frames;
         }
     }

@@ -1,9 +1,11 @@
-// The SDL2 backend: a window with a streaming texture, 85 Hz pacing of our
-// own, keyboard and the first gamepad, queued audio.
+// The SDL2 backend: a window (its picture shown by present.cpp), 85 Hz
+// pacing of our own, keyboard and the first gamepad. The sound device is in
+// audio.cpp.
 #include "platform/platform.h"
 #include "platform/common/backend.h"
 #include "platform/sdl2/display_check.h"
 #include "platform/sdl2/keymap.h"
+#include "platform/sdl2/present.h"
 
 #include <SDL.h>
 
@@ -19,8 +21,6 @@
 namespace {
 
 SDL_Window* window = nullptr;
-SDL_Renderer* renderer = nullptr;
-SDL_Texture* texture = nullptr;
 bool fullscreen = true;
 bool two_x_only = false;  // the 640x480 override: show the picture at 2x
 
@@ -38,8 +38,6 @@ bool keymap_ready = false;
 SDL_GameController* controller = nullptr;
 SDL_Joystick* raw_pad = nullptr;
 SDL_JoystickID pad_id = -1;
-
-SDL_AudioDeviceID audio_device = 0;
 
 timespec next_deadline{};
 bool deadline_set = false;
@@ -63,6 +61,7 @@ void report_frame_rate()
     double seconds = static_cast<double>(last_flip_ns - first_flip_ns) / 1e9;
     fprintf(stderr, "frames: %llu in %.3f s, %.3f per second\n", static_cast<unsigned long long>(flips - 1), seconds,
             static_cast<double>(flips - 1) / seconds);
+    fprintf(stderr, "picture shown through: %s\n", present_way());
 }
 constexpr long FrameNs = 1000000000L / 85;
 
@@ -111,26 +110,6 @@ void close_pad()
     controller = nullptr;
     raw_pad = nullptr;
     pad_id = -1;
-}
-
-void present_picture(const uint16_t* picture)
-{
-    if (!renderer)
-        return;
-    SDL_UpdateTexture(texture, nullptr, picture, PictureWidth * 2);
-    int out_w = 0, out_h = 0;
-    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
-    int scale = 1;
-    while ((scale + 1) * PictureWidth <= out_w && (scale + 1) * PictureHeight <= out_h)
-        scale++;
-    if (two_x_only && scale > 2)
-        scale = 2;
-    SDL_Rect dst = {(out_w - scale * PictureWidth) / 2, (out_h - scale * PictureHeight) / 2,
-                    scale * PictureWidth, scale * PictureHeight};
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, &dst);
-    SDL_RenderPresent(renderer);
 }
 
 int windowed_scale()
@@ -184,8 +163,10 @@ void pump_events()
                 events.push_back({PlatformEventKind::ActiveChanged, true});
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                 events.push_back({PlatformEventKind::ActiveChanged, false});
-            else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                present_window_changed();
                 present_picture(front_picture);
+            }
             break;
         case SDL_JOYDEVICEADDED:
             open_first_pad();
@@ -289,18 +270,12 @@ bool platform_open_window(bool high_res_override)
         fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return false;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer)
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) {
+    if (!present_open(window, two_x_only)) {
         fprintf(stderr, "SDL: %s\n", SDL_GetError());
         SDL_DestroyWindow(window);
         window = nullptr;
         return false;
     }
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                                PictureWidth, PictureHeight);
     SDL_ShowCursor(SDL_DISABLE);
     memset(front_picture, 0, sizeof front_picture);
     present_picture(front_picture);
@@ -311,14 +286,9 @@ bool platform_open_window(bool high_res_override)
 
 void platform_close_window()
 {
-    if (texture)
-        SDL_DestroyTexture(texture);
-    if (renderer)
-        SDL_DestroyRenderer(renderer);
+    present_close();
     if (window)
         SDL_DestroyWindow(window);
-    texture = nullptr;
-    renderer = nullptr;
     window = nullptr;
 }
 
@@ -435,41 +405,4 @@ bool platform_read_pad(PlatformPad* pad)
     if (up)
         pad->y = -1000;
     return true;
-}
-
-bool platform_audio_open(int rate)
-{
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return false;
-    SDL_AudioSpec want{};
-    SDL_AudioSpec have{};
-    want.freq = rate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 512;
-    audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!audio_device)
-        return false;
-    SDL_PauseAudioDevice(audio_device, 0);
-    return true;
-}
-
-void platform_audio_close()
-{
-    if (audio_device)
-        SDL_CloseAudioDevice(audio_device);
-    audio_device = 0;
-}
-
-uint32_t platform_audio_queued_frames()
-{
-    if (!audio_device)
-        return 0;
-    return SDL_GetQueuedAudioSize(audio_device) / 4;
-}
-
-void platform_audio_queue(const int16_t* samples, int frames)
-{
-    if (audio_device && frames > 0)
-        SDL_QueueAudio(audio_device, samples, static_cast<Uint32>(frames) * 4);
 }
