@@ -1,9 +1,12 @@
 // Demo playback from an arbitrary demo file. The first input byte is a flag
-// byte (bit 0: compose the pictures, which costs more than the rest of a
-// frame); the rest is the demo file. Its header picks world and stage the
-// way play_demo reads them, then play_stage runs on the headless backend
-// with the file's keys (a demo that runs out holds every key, Escape among
+// byte; the rest is the demo file. Its header picks world and stage the way
+// play_demo reads them, then play_stage runs on the headless backend with
+// the file's keys (a demo that runs out holds every key, Escape among
 // them). Once the stage loop has ended, a live Escape cuts the tally short.
+//
+// A picture costs several times the rest of a frame, and inputs that draw
+// would soon fill the corpus: only when bit 0 of the flag byte asks for
+// them are pictures composed, and then those of every eighth frame.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -25,16 +28,20 @@
 namespace {
 
 constexpr uint8_t ComposePictures = 1;
+constexpr int32_t PictureEvery = 8;
 
+bool pictures_asked = false;
 // The frame of the last keyboard read, and whether Escape went out.
 int32_t frame_read = -1;
 bool escape_pressed = false;
 
-// Nobody at the keyboard while the stage runs. After it (a read with no
-// new frame), Escape is pressed once and released: it ends the tally at
-// its first frame.
+// Read once a frame, after its picture: decides whether the next frame
+// composes one. Nobody at the keyboard while the stage runs; after it (a
+// read with no new frame), Escape is pressed once and released, which
+// ends the tally at its first frame.
 KeyboardRead live_keys(uint64_t, uint8_t keys[256], void*)
 {
+    draw_pictures = pictures_asked && stage_run.frame_counter % PictureEvery == 0;
     keys[KeySpace] = 0x80;
     if (stage_run.frame_counter == frame_read && !escape_pressed) {
         keys[KeyEscape] = 0x80;
@@ -90,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     creature_clock = 0;
     frame_read = -1;
     escape_pressed = false;
-    draw_pictures = (flags & ComposePictures) != 0;
+    pictures_asked = (flags & ComposePictures) != 0;
+    draw_pictures = pictures_asked;  // the first frame's
 
     demo_mode = DemoMode::Playback;
     StageSequenceEntry entry = builtin_stage_sequence(stage);
