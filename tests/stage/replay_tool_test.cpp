@@ -161,7 +161,8 @@ uint16_t as_shot(uint16_t p)
 
 // Each built-in demo as the game plays it straight after start-up and as
 // the tool replays it: every shot equals the game's picture of that frame
-// (the transparent colour comes from the same picture in both).
+// (the transparent colour comes from the same picture in both). Each case
+// wants a fresh program, as CTest gives it: a process of its own.
 class ReplayShots : public testing::TestWithParam<const char*> {};
 
 TEST_P(ReplayShots, EqualTheGamesPictures)
