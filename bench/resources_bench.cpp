@@ -161,9 +161,9 @@ std::vector<Bytes> picture_set()
 {
     std::vector<Bytes> set;
     set.push_back(synthetic_picture(960, 185, 1));
-    set.push_back(synthetic_picture(960, 230, 2));
+    set.push_back(synthetic_picture(960, 240, 2));
     for (int k = 0; k < 6; k++)
-        set.push_back(synthetic_picture(960, 45, 10 + k));
+        set.push_back(synthetic_picture(960, 55, 10 + k));
     for (int k = 0; k < 4; k++)
         set.push_back(synthetic_picture(320, 80, 20 + k));
     set.push_back(synthetic_picture(320, 200, 30));
@@ -264,7 +264,7 @@ void BM_LoadWorldGraphicsWater(benchmark::State& state)
         sources.push_back({"MountainsWater1.tga", synthetic_picture(960, 185, 7)});
         for (int k = 0; k < 20; k++) {
             snprintf(name, sizeof name, "Water1_%d.tga", k);
-            sources.push_back({name, synthetic_picture(960, 45, 40 + k)});
+            sources.push_back({name, synthetic_picture(960, 55, 40 + k)});
         }
         sources.push_back({"objects.tga", synthetic_picture(320, 200, 9)});
         Bytes file = build_archive(sources);

@@ -47,7 +47,7 @@ const char* const DefaultNames[HighScoreRows] = {
     " MUST ASK THE",
     " AUTHORS FIRST.",
     "",
-    " SEE README.MD",
+    " SEE README.TXT",
     "",
 };
 

@@ -21,9 +21,10 @@
 
 namespace {
 
+// The keys come first: the scroller is all a newcomer reads on this screen.
 constexpr char CreditsLine[] =
-    "ZERLA REALMS V0.83 - LINUX EDITION 2026 - MUSIC AND SOUND BY THE ZERLA TRACKER CREW - LEVEL DESIGN BY THE "
-    "ZERLA MAP MAKERS - CODE BY THE ZERLA ENGINE TEAM - GRAPHICS BY THE ZERLA PIXEL GUILD - HAVE FUN!!!";
+    "ZERLA REALMS V0.83 LINUX - ARROWS WALK - UP JUMPS, HOLD IT TO JUMP HIGHER - ESC LEAVES A STAGE - S SCORES - "
+    "D DEMO - R RECORDS, U REPLAYS - ALT+ENTER FULL SCREEN - MUSIC, LEVELS, CODE, ART: THE ZERLA TEAM";
 static_assert(sizeof CreditsLine - 1 == 204, "the credits line is 204 characters");
 
 constexpr unsigned char ScrollerEnd = 0xA7;

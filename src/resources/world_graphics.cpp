@@ -39,9 +39,11 @@ namespace {
 constexpr int SheetWidth = 320;
 constexpr int TilePagePixels = 320 * 80;     // rows 0..79 of a page
 constexpr int ObjectSheetPixels = 320 * 200;
+// Every background is loaded to its last row: the play field ends at row
+// 230, and rows left unloaded would show as a black band under it.
 constexpr int MountainRows = 185;            // the animated worlds' still part
-constexpr int StripPixels = 960 * 45;        // rows 185..229 of one frame
-constexpr int FullBackgroundPixels = 960 * 230;
+constexpr int StripPixels = 960 * (BackgroundHeight - MountainRows);  // rows 185..239 of one frame
+constexpr int FullBackgroundPixels = 960 * BackgroundHeight;
 constexpr int LoadingX = 120;
 constexpr int LoadingY = 50;
 constexpr int FrontWidth = 320;  // the visible picture

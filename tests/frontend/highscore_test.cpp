@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "frontend/highscore.h"
@@ -50,6 +54,15 @@ TEST(HighScores, DefaultsAreANoticeWithDescendingScores)
     }
     EXPECT_STREQ(high_scores.entries[3].name, "");
     EXPECT_FALSE(std::filesystem::exists(HighScoreFileName));
+    // The notice sends the player to the README the build puts beside the
+    // game (the table shows capitals only, so the name matches in any case).
+    std::string see = high_scores.entries[13].name;
+    ASSERT_NE(see.find("SEE "), std::string::npos) << see;
+    std::string named = see.substr(see.find("SEE ") + 4);
+    bool found = false;
+    for (const auto& file : std::filesystem::directory_iterator(ZERLA_GAME_DIR))
+        found |= strcasecmp(file.path().filename().c_str(), named.c_str()) == 0 && file.file_size() > 0;
+    EXPECT_TRUE(found) << named << " is not beside the game";
 }
 
 TEST(HighScores, WrittenFilePassesTheCheckAndUsesCrLf)

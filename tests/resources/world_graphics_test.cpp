@@ -147,9 +147,11 @@ TEST_F(WorldGraphicsTest, EachWorldLoadsItsOwnSet)
         {WorldTheme::Lava, "LavaPex1.tga", "MountainsLava.tga", "Lava00.tga", "LavaObj.tga", "LOADING..."},
     };
     for (const Case& c : cases) {
-        // Mark the frames so that untouched ones show.
+        // Mark the frames so that untouched ones show, and frame 0's last
+        // pixel: the background is loaded to the picture's last row.
         for (int k = 0; k < 20; k++)
             BackgroundFrames[k][0] = 0x7777;
+        BackgroundFrames[0][240 * 960 - 1] = 0x7777;
         clear_front();
         game.world = c.world;
         load_world_graphics();
@@ -161,8 +163,8 @@ TEST_F(WorldGraphicsTest, EachWorldLoadsItsOwnSet)
             EXPECT_EQ(BackgroundFrames[0][185 * 960], marker_of(c.strip0));
         } else {
             EXPECT_EQ(BackgroundFrames[1][0], 0x7777) << "frames 1..19 keep the earlier world";
-            EXPECT_EQ(BackgroundFrames[0][229 * 960 + 959], 0) << "the whole still picture";
         }
+        EXPECT_EQ(BackgroundFrames[0][240 * 960 - 1], 0) << "the whole picture down to row 239";
         auto shown = front();
         EXPECT_EQ(shown, front_with(c.last_text)) << c.page1;
     }
