@@ -80,9 +80,9 @@ soak: build
 # Inputs: the committed seeds of fuzz/corpus/<name>/, the regression cases of
 # fuzz/regressions/<name>/, seeds made from the game's content (fuzz-seeds,
 # from $(GAMEDIR) when it is built) and for the SID loader the shared test
-# tunes. Demo inputs are cut at 600 bytes (a frame a byte: every input plays
-# a whole stage). What a run finds new is kept in build-fuzz/corpus/<name>/,
-# a crash as build-fuzz/<name>-crash-*.
+# tunes. Demo inputs are cut at 600 bytes: the flag byte, the demo header
+# and 149 frames of four key bytes. What a run finds new is kept in
+# build-fuzz/corpus/<name>/, a crash as build-fuzz/<name>-crash-*.
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?= archive tga stage demo settings highscore sid cpu

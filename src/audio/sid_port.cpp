@@ -20,6 +20,7 @@ constexpr int SettleSpins = 4095;
 SidTarget chosen = SidTarget::Automatic;
 std::atomic<SidTarget> target{SidTarget::Silent};
 std::vector<SidRegisterWrite> recorded;
+bool keep_writes = false;
 SidPortOut port_out = platform_port_out;
 SidPortAccess port_access = platform_port_access;
 
@@ -56,6 +57,7 @@ SidTarget sid_port_chosen() { return chosen; }
 SidTarget sid_port_target() { return target.load(); }
 const std::vector<SidRegisterWrite>& sid_recorded_writes() { return recorded; }
 void sid_clear_recorded_writes() { recorded.clear(); }
+void sid_port_keep_writes(bool keep) { keep_writes = keep; }
 void sid_port_set_out(SidPortOut out) { port_out = out ? out : platform_port_out; }
 void sid_port_set_access(SidPortAccess access) { port_access = access ? access : platform_port_access; }
 
@@ -75,14 +77,16 @@ void sid_port_open(SidTarget t)
 void sid_write(int reg, uint8_t value)
 {
     reg &= 0x1F;
-    switch (target.load()) {
+    const SidTarget t = target.load();
+    if (t == SidTarget::Recorder || keep_writes)
+        recorded.push_back({static_cast<uint8_t>(reg), value});
+    switch (t) {
     case SidTarget::Card:
         port_out(DataPort, value);
         port_out(RegisterPort, static_cast<uint8_t>(reg));
         settle();
         break;
     case SidTarget::Emulated: sid_emu_write(static_cast<uint8_t>(reg), value); break;
-    case SidTarget::Recorder: recorded.push_back({static_cast<uint8_t>(reg), value}); break;
     default: break;
     }
 }

@@ -29,6 +29,9 @@ SidTarget sid_port_chosen();
 void sid_port_open(SidTarget target);
 SidTarget sid_port_target();
 
+// Writes kept in memory: by the Recorder target, and by any other one
+// while keeping is on (a tool that plays a tune and lists its writes).
+void sid_port_keep_writes(bool keep);
 const std::vector<SidRegisterWrite>& sid_recorded_writes();
 void sid_clear_recorded_writes();
 
