@@ -4,7 +4,7 @@ JOBS    ?= $(shell nproc)
 CONFIG  ?= RelWithDebInfo
 GAMEDIR := $(BUILD)/game
 
-.PHONY: all bootstrap configure build play test test-asan test-tsan bench fuzz soak clean
+.PHONY: all bootstrap configure build play install package test test-asan test-tsan bench fuzz soak clean
 
 all: build
 
@@ -22,6 +22,16 @@ build: configure
 play: build
 	cd $(GAMEDIR) && ./ZerlaRealms083
 
+# Installs the game under PREFIX (DESTDIR is honoured for staging).
+PREFIX ?= /usr/local
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, $(BUILD)/zerla-realms_<version>_<arch>.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
 # The window and dialog tests drive real programs under Xvfb and can miss a
 # beat on a busy machine: a failing test gets one more try.
 CTEST_FLAGS ?= --output-on-failure --repeat until-pass:2
@@ -31,6 +41,7 @@ test: build
 
 bench: build
 	$(BUILD)/bench/zerla-bench
+	$(BUILD)/bench/zerla-bench-sdl2
 
 # The whole test suite with AddressSanitizer and UndefinedBehaviorSanitizer,
 # in a build tree of its own.
@@ -43,18 +54,20 @@ test-asan:
 	    LSAN_OPTIONS=suppressions=$(abspath tests/robustness/lsan_suppressions.txt) \
 	    ctest $(CTEST_FLAGS) -j $(JOBS)
 
-# The SID player's timer thread and the main thread under ThreadSanitizer,
-# with sub-tune changes; any report fails the run.
+# The sound device's thread, the SID player's timer thread and the main
+# thread under ThreadSanitizer, with music, effects and sub-tune changes;
+# any report fails the run.
 TSAN_BUILD ?= build-tsan
 SHARED_TESTDATA ?= $(abspath ../shared/testdata)
 TSAN_TUNE ?= $(SHARED_TESTDATA)/sid/nepzenek.sid
+TSAN_MODULE ?= $(SHARED_TESTDATA)/xm/bgm.xm
 
 test-tsan:
 	CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
 	    -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target zerla-sid-threads
-	TSAN_OPTIONS=halt_on_error=1:exitcode=66 $(TSAN_BUILD)/tests/robustness/zerla-sid-threads $(TSAN_TUNE) 5
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target zerla-audio-threads
+	TSAN_OPTIONS=halt_on_error=1:exitcode=66 $(TSAN_BUILD)/tests/robustness/zerla-audio-threads $(TSAN_TUNE) $(TSAN_MODULE) 5
 
 # Attract mode for SOAK_FRAMES frames in turbo: resident memory and open
 # descriptors must stay flat.
@@ -67,9 +80,9 @@ soak: build
 # Inputs: the committed seeds of fuzz/corpus/<name>/, the regression cases of
 # fuzz/regressions/<name>/, seeds made from the game's content (fuzz-seeds,
 # from $(GAMEDIR) when it is built) and for the SID loader the shared test
-# tunes. Demo inputs are cut at 600 bytes (a frame a byte: every input plays
-# a whole stage). What a run finds new is kept in build-fuzz/corpus/<name>/,
-# a crash as build-fuzz/<name>-crash-*.
+# tunes. Demo inputs are cut at 600 bytes: the flag byte, the demo header
+# and 149 frames of four key bytes. What a run finds new is kept in
+# build-fuzz/corpus/<name>/, a crash as build-fuzz/<name>-crash-*.
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?= archive tga stage demo settings highscore sid cpu

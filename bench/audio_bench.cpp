@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +11,7 @@
 #include "audio/sid_emu.h"
 #include "audio/sid_player.h"
 #include "audio/sound.h"
+#include "bench_support.h"
 #include "frontend/settings.h"
 #include "platform/headless/headless.h"
 
@@ -22,13 +22,6 @@ std::string testdata(const char* name)
 {
     std::filesystem::path here(__FILE__);
     return (here.parent_path().parent_path().parent_path() / "shared" / "testdata" / name).string();
-}
-
-double thread_cpu_seconds()
-{
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
 void put(uint16_t at, std::initializer_list<uint8_t> bytes)
@@ -70,7 +63,7 @@ static void BM_Cpu6510Instructions(benchmark::State& state)
 BENCHMARK(BM_Cpu6510Instructions);
 
 // One presented frame's worth (44100 / 85 frames) of mixing: an 18-channel
-// module and three effects, as sound_poll does every frame.
+// module and three effects, as the device pulls it.
 static void BM_SoundPollFrameMusicAndThreeEffects(benchmark::State& state)
 {
     HeadlessConfig config;
@@ -105,7 +98,7 @@ static void BM_SoundPollFrameMusicAndThreeEffects(benchmark::State& state)
             play_sample(sample, 29, 255, 12000, 64, 0);
             play_sample(sample, 30, 255, 8000, 64, 0);
         }
-        sound_render(FrameSamples);
+        headless_audio_pull(FrameSamples);
     }
     // Share of one core: processor time spent over the playing time mixed.
     double cpu = thread_cpu_seconds() - cpu_start;
@@ -169,7 +162,7 @@ static void BM_SidTickEmulated(benchmark::State& state)
         if (++ticks % 50 == 0) {
             state.PauseTiming();
             double t = thread_cpu_seconds();
-            sound_render(44100);
+            headless_audio_pull(44100);
             paused += thread_cpu_seconds() - t;
             state.ResumeTiming();
         }
@@ -190,7 +183,7 @@ static void BM_SidTickWithChipOutput(benchmark::State& state)
     for (auto _ : state) {
         sid_player_tick();
         sid_emu_advance_manual_clock(PalClockHz / 50);
-        sound_render(882);
+        headless_audio_pull(882);
     }
     double cpu = thread_cpu_seconds() - cpu_start;
     state.counters["percent_of_20ms"] = 100.0 * cpu / (static_cast<double>(state.iterations()) * 0.020);

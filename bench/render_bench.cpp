@@ -66,58 +66,28 @@ Scene& scene()
     return s;
 }
 
-// Processor time of this thread: the machine is shared, wall time is not
-// a fair measure of either side of a ratio.
-double cpu_seconds()
-{
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
-
 double memcpy_picture_seconds()
 {
     static double best = [] {
         std::vector<uint8_t> a(PictureBytes, 1), b(PictureBytes);
-        // Best batch of 16 out of many, the same measure run() takes.
-        double t = 1e9;
-        for (int round = 0; round < 1000; round++) {
-            double t0 = cpu_seconds();
-            for (int k = 0; k < 16; k++) {
-                memcpy(b.data(), a.data(), PictureBytes);
-                benchmark::DoNotOptimize(b.data());
-                benchmark::ClobberMemory();
-            }
-            t = std::min(t, (cpu_seconds() - t0) / 16);
-        }
-        return t;
+        return best_batch_seconds(1000, [&] {
+            memcpy(b.data(), a.data(), PictureBytes);
+            benchmark::DoNotOptimize(b.data());
+        });
     }();
     return best;
 }
 
-// Runs body per iteration and reports its cost in memcpy-pictures: the
-// best batch of 16, as for memcpy itself, so that a neighbour's burst on
-// the shared machine does not count against either side of the ratio.
+// Runs body per iteration and reports its cost in memcpy-pictures, both
+// sides measured the same way.
 template <typename Body>
 void run(benchmark::State& state, Body body)
 {
     scene();
-    constexpr int Batch = 16;
-    double best = 1e9, t0 = cpu_seconds();
-    int in_batch = 0;
-    for (auto _ : state) {
+    double best = best_batch_seconds(state, [&] {
         body();
         benchmark::DoNotOptimize(back_buffer.pixels);
-        benchmark::ClobberMemory();
-        if (++in_batch == Batch) {
-            double t1 = cpu_seconds();
-            best = std::min(best, (t1 - t0) / Batch);
-            t0 = t1;
-            in_batch = 0;
-        }
-    }
-    if (best == 1e9)
-        best = (cpu_seconds() - t0) / std::max(in_batch, 1);
+    });
     state.counters["memcpy_pictures"] = best / memcpy_picture_seconds();
 }
 

@@ -1,7 +1,12 @@
-// Demo playback from an arbitrary demo file: the header picks world and
-// stage the way play_demo reads them, then play_stage runs on the headless
-// backend with the file's keys, drawing every frame, to its end (a demo
-// that runs out holds every key, Escape among them).
+// Demo playback from an arbitrary demo file. The first input byte is a flag
+// byte; the rest is the demo file. Its header picks world and stage the way
+// play_demo reads them, then play_stage runs on the headless backend with
+// the file's keys (a demo that runs out holds every key, Escape among
+// them). Once the stage loop has ended, a live Escape cuts the tally short.
+//
+// A picture costs several times the rest of a frame, and inputs that draw
+// would soon fill the corpus: only when bit 0 of the flag byte asks for
+// them are pictures composed, and then those of every eighth frame.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -14,6 +19,7 @@
 #include "shell/game_state.h"
 #include "shell/input.h"
 #include "stage/creatures.h"
+#include "stage/stage_data.h"
 #include "stage/stage_loop.h"
 #include "stage/stage_world.h"
 
@@ -21,10 +27,27 @@
 
 namespace {
 
-// Nobody at the keyboard; Space ends a tally as soon as it may.
-KeyboardRead space_held(uint64_t, uint8_t keys[256], void*)
+constexpr uint8_t ComposePictures = 1;
+constexpr int32_t PictureEvery = 8;
+
+bool pictures_asked = false;
+// The frame of the last keyboard read, and whether Escape went out.
+int32_t frame_read = -1;
+bool escape_pressed = false;
+
+// Read once a frame, after its picture: decides whether the next frame
+// composes one. Nobody at the keyboard while the stage runs; after it (a
+// read with no new frame), Escape is pressed once and released, which
+// ends the tally at its first frame.
+KeyboardRead live_keys(uint64_t, uint8_t keys[256], void*)
 {
+    draw_pictures = pictures_asked && stage_run.frame_counter % PictureEvery == 0;
     keys[KeySpace] = 0x80;
+    if (stage_run.frame_counter == frame_read && !escape_pressed) {
+        keys[KeyEscape] = 0x80;
+        escape_pressed = true;
+    }
+    frame_read = stage_run.frame_counter;
     return KeyboardRead::Ok;
 }
 
@@ -43,7 +66,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     game.world = WorldTheme::Keep;
     load_world_graphics();
     init_input();
-    headless_set_key_source(space_held, nullptr);
+    headless_set_key_source(live_keys, nullptr);
     // No music modules here: the SID side, with no tune, stays silent.
     settings.hardsid_output = true;
     return 0;
@@ -51,15 +74,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2)
+    if (size < 3)
         return 0;
-    const int world = data[0];
-    const int stage = data[1];
+    const uint8_t flags = data[0];
+    const uint8_t* demo = data + 1;
+    const int world = demo[0];
+    const int stage = demo[1];
     if (world > 7 || world == static_cast<int>(WorldTheme::Keep) ||
         world == static_cast<int>(WorldTheme::SnowCave) || stage < 1 || stage > LastStage)
         return 0;
 
-    std::string path = fuzz_write_file("fuzz.dmo", data, size);
+    std::string path = fuzz_write_file("fuzz.dmo", demo, size - 1);
     snprintf(demo_path, sizeof demo_path, "%s", path.c_str());
 
     game = GameProgress{};
@@ -70,6 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     diamond_count = 0;
     extra_life_threshold = 100;
     creature_clock = 0;
+    frame_read = -1;
+    escape_pressed = false;
+    pictures_asked = (flags & ComposePictures) != 0;
+    draw_pictures = pictures_asked;  // the first frame's
 
     demo_mode = DemoMode::Playback;
     StageSequenceEntry entry = builtin_stage_sequence(stage);

@@ -94,12 +94,20 @@ void archive_seeds(const fs::path& game_dir)
     }
 }
 
+// Demo inputs start with the target's flag byte: each demo once as it
+// plays unseen and once with its pictures composed.
 void demo_seeds(const fs::path& game_dir)
 {
     std::error_code ec;
-    for (const fs::directory_entry& e : fs::directory_iterator(game_dir / "Data", ec))
-        if (lower(e.path().extension().string()) == ".dmo")
-            put("demo", e.path().filename().string(), slurp(e.path()));
+    for (const fs::directory_entry& e : fs::directory_iterator(game_dir / "Data", ec)) {
+        if (lower(e.path().extension().string()) != ".dmo")
+            continue;
+        std::vector<uint8_t> input = slurp(e.path());
+        input.insert(input.begin(), 0);
+        put("demo", e.path().filename().string(), input);
+        input[0] = 1;
+        put("demo", e.path().stem().string() + "_pictures.dmo", input);
+    }
 }
 
 void cpu_seeds(const fs::path& sid_dir)

@@ -1,7 +1,8 @@
-// A stage from arbitrary bytes: load_stage (and the title map's loader) on
-// the first 10129 bytes, then up to a few hundred frames of the stage loop,
-// a frame for each further byte, with the keys those bytes choose (without
-// any, a short walk to the right). Nothing may be read or written
+// A stage from arbitrary bytes: load_stage on the first 10129 bytes, then
+// up to a few hundred frames of the stage loop, a frame for each further
+// byte, with the keys those bytes choose, until the stage ends. An input
+// without key bytes goes through the title map's loader as well and then
+// walks to the right for a short while. Nothing may be read or written
 // outside the map, the lists or the picture tables.
 #include <algorithm>
 #include <cmath>
@@ -55,8 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t* keys = data + stage_size;
     const size_t key_count = size - stage_size;
 
-    load_title_map(data, static_cast<int>(stage_size));
-    check_lists();
+    // The title map's loader runs a subset of load_stage's scans, which are
+    // most of a run's cost: only the inputs without keys take it too.
+    if (key_count == 0) {
+        load_title_map(data, static_cast<int>(stage_size));
+        check_lists();
+    }
 
     game = GameProgress{};
     game.lives = 4;

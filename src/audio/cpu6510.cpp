@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "audio/sid_player.h"
+#include "audio/sid_port.h"
 
 Cpu6510 cpu;
 
@@ -107,7 +107,9 @@ uint64_t instructions = 0;
 // registers they share would live in memory.
 #define ZERLA_INLINE __attribute__((always_inline))
 
-void sid_peek_warning() { fputs("WARNING: SID-PEEK!\n", stdout); }
+FILE* warning_stream = stdout;
+
+void sid_peek_warning() { fputs("WARNING: SID-PEEK!\n", warning_stream); }
 
 // The parts of the map above the plain ram below $A000.
 uint8_t read_high(uint16_t address)
@@ -409,6 +411,7 @@ uint64_t execute(uint64_t limit)
 uint8_t cpu_read(uint16_t address) { return read(address); }
 void cpu_write(uint16_t address, uint8_t value) { write(address, value); }
 uint64_t cpu_instruction_count() { return instructions; }
+void cpu_set_warning_stream(FILE* stream) { warning_stream = stream ? stream : stdout; }
 
 void cpu_reset()
 {

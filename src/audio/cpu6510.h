@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 enum : uint8_t {
     FlagC = 0x01,
@@ -56,6 +57,11 @@ void cpu_step();
 // One byte through the memory map.
 uint8_t cpu_read(uint16_t address);
 void cpu_write(uint16_t address, uint8_t value);
+
+// Where a read of the SID window writes its "WARNING: SID-PEEK!" line:
+// standard output unless a tool, whose standard output carries results
+// only, sends it elsewhere.
+void cpu_set_warning_stream(FILE* stream);
 
 // Instructions executed since power-on (for the benchmark and the bound).
 uint64_t cpu_instruction_count();

@@ -68,6 +68,9 @@ struct Ring {
     void clear() { first = count = 0; }
 };
 
+// The chip and the renderer's state below: the mixer clocks the chip on
+// the sound device's thread while the game's thread may open or close it.
+std::mutex chip_lock;
 CycleClock cycle_clock;
 BareMachine machine(&cycle_clock);
 ReSIDBuilder* builder = nullptr;
@@ -85,7 +88,7 @@ std::atomic<bool> manual_clock{false};
 std::atomic<uint64_t> manual_cycles{0};
 std::chrono::steady_clock::time_point epoch = std::chrono::steady_clock::now();
 
-// Renderer's own (main thread).
+// Renderer's own (under chip_lock).
 Ring pending;
 double render_cycle = 0;
 double cycles_per_frame = 0;
@@ -100,6 +103,7 @@ uint64_t write_clock()
     return static_cast<uint64_t>(static_cast<double>(ns) * (PalClockHz / 1e9));
 }
 
+// With chip_lock held, as keep_in_step.
 void take_incoming()
 {
     std::lock_guard<std::mutex> guard(queue_lock);
@@ -139,11 +143,24 @@ void keep_in_step()
     }
 }
 
+void close_chip()
+{
+    active = false;
+    if (builder) {
+        if (chip)
+            builder->unlock(chip);
+        delete builder;
+    }
+    builder = nullptr;
+    chip = nullptr;
+}
+
 }  // namespace
 
 bool sid_emu_open(int rate)
 {
-    sid_emu_close();
+    std::lock_guard<std::mutex> chip_guard(chip_lock);
+    close_chip();
     if (rate <= 0)
         return false;
     builder = new ReSIDBuilder("zerla");
@@ -181,14 +198,8 @@ bool sid_emu_open(int rate)
 
 void sid_emu_close()
 {
-    active = false;
-    if (builder) {
-        if (chip)
-            builder->unlock(chip);
-        delete builder;
-    }
-    builder = nullptr;
-    chip = nullptr;
+    std::lock_guard<std::mutex> chip_guard(chip_lock);
+    close_chip();
 }
 
 bool sid_emu_active() { return active.load(); }
@@ -209,7 +220,10 @@ void sid_emu_write(uint8_t reg, uint8_t value)
 
 void sid_emu_mix(int32_t* mix, int frames)
 {
-    if (!active.load() || !chip)
+    if (!active.load())
+        return;
+    std::lock_guard<std::mutex> chip_guard(chip_lock);
+    if (!chip)
         return;
     take_incoming();
     keep_in_step();

@@ -2,8 +2,8 @@
 //
 // Register writes arrive from the tune's code on the timer thread (and on
 // the main thread for init calls), stamped with a PAL cycle clock that runs
-// with real time. The chip itself is clocked on the main thread while the
-// mixer renders, and each write takes effect at the moment of the output
+// with real time. The chip itself is clocked by the mixer, on the sound
+// device's thread, and each write takes effect at the moment of the output
 // that corresponds to its stamp, a fixed short delay after it was made.
 #pragma once
 
@@ -20,7 +20,7 @@ bool sid_emu_active();
 void sid_emu_write(uint8_t reg, uint8_t value);
 
 // Adds frames of the chip's stereo output into mix (interleaved, 32-bit).
-// Main thread.
+// The mixer's thread; opening and closing wait until it is done.
 void sid_emu_mix(int32_t* mix, int frames);
 
 // The write clock runs with real time unless a tool drives it itself

@@ -1,6 +1,5 @@
-// The SID player: a PSID tune's init routine on sub-tune changes, its play
-// routine every 20 ms on the timer thread, and every register write it
-// makes sent to the card, the emulated chip or a recorder.
+// The SID player: a PSID tune's init routine on sub-tune changes and its play
+// routine every 20 ms on the timer thread.
 #include "audio/sid_player.h"
 
 #include <atomic>
@@ -9,6 +8,7 @@
 
 #include "audio/cpu6510.h"
 #include "audio/sid_emu.h"
+#include "audio/sid_port.h"
 #include "audio/sound.h"
 #include "frontend/settings.h"
 #include "platform/platform.h"
@@ -16,16 +16,9 @@
 
 namespace {
 
-constexpr uint16_t DataPort = 0x300;
-constexpr uint16_t RegisterPort = 0x301;
-constexpr int SettleSpins = 4095;
 constexpr int TickMs = 20;
 constexpr size_t TuneBytesMax = 1 << 20;
 
-SidTarget chosen = SidTarget::Automatic;
-std::atomic<SidTarget> target{SidTarget::Silent};
-std::vector<SidRegisterWrite> recorded;
-SidPortOut port_out = platform_port_out;
 
 SidTune tune;
 bool tune_loaded = false;
@@ -37,13 +30,6 @@ std::atomic<bool> halted{false};
 // A tick and an init call share the one processor and the chip: they never
 // run at the same time.
 std::mutex player_lock;
-
-void settle()
-{
-    volatile int spins = 0;
-    while (spins < SettleSpins)
-        spins = spins + 1;
-}
 
 // Called with player_lock held.
 bool run_routine(uint16_t address, uint8_t a)
@@ -67,43 +53,6 @@ void tick(void*)
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------
-// SidPort
-
-void sid_port_choose(SidTarget t) { chosen = t; }
-SidTarget sid_port_target() { return target.load(); }
-const std::vector<SidRegisterWrite>& sid_recorded_writes() { return recorded; }
-void sid_clear_recorded_writes() { recorded.clear(); }
-void sid_port_set_out(SidPortOut out) { port_out = out ? out : platform_port_out; }
-
-void sid_port_open(SidTarget t)
-{
-    if (t == SidTarget::Automatic)
-        t = platform_port_access(DataPort, 2) ? SidTarget::Card : SidTarget::Emulated;
-    if (t == SidTarget::Emulated && !sid_emu_open(sound_output_rate()))
-        t = SidTarget::Silent;
-    if (t != SidTarget::Emulated)
-        sid_emu_close();
-    if (t == SidTarget::Recorder)
-        recorded.reserve(1 << 16);
-    target = t;
-}
-
-void sid_write(int reg, uint8_t value)
-{
-    reg &= 0x1F;
-    switch (target.load()) {
-    case SidTarget::Card:
-        port_out(DataPort, value);
-        port_out(RegisterPort, static_cast<uint8_t>(reg));
-        settle();
-        break;
-    case SidTarget::Emulated: sid_emu_write(static_cast<uint8_t>(reg), value); break;
-    case SidTarget::Recorder: recorded.push_back({static_cast<uint8_t>(reg), value}); break;
-    default: break;
-    }
-}
 
 // ---------------------------------------------------------------------------
 // The tune
@@ -156,7 +105,7 @@ void start_sid_player()
     }
     halted = false;
     tune_loaded = false;
-    sid_port_open(chosen);
+    sid_port_open(sid_port_chosen());
     cpu_power_on();
     tune = SidTune{};
     if (!load_sid_tune(settings.sid_file_path, &tune)) {

@@ -5,40 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "audio/sid_port.h"
+
 void start_sid_player();
 void stop_sid_player();
 void select_subtune(int n);
 int current_subtune();
-void sid_write(int reg, uint8_t value);
-
-// ---------------------------------------------------------------------------
-// SidPort: where register writes go, chosen when the player starts.
-
-enum class SidTarget {
-    Automatic,  // the card when the ports may be used, else the emulation
-    Card,       // I/O ports 0x300 (value) and 0x301 (register)
-    Emulated,   // reSID, mixed into the game's sound
-    Recorder,   // kept in memory, for tests and tools
-    Silent,
-};
-
-struct SidRegisterWrite {
-    uint8_t reg;
-    uint8_t value;
-};
-
-// What start_sid_player will choose (Automatic unless a test or tool says).
-void sid_port_choose(SidTarget target);
-// Opens a target now (start_sid_player does this itself).
-void sid_port_open(SidTarget target);
-SidTarget sid_port_target();
-
-const std::vector<SidRegisterWrite>& sid_recorded_writes();
-void sid_clear_recorded_writes();
-
-// The card's byte output; tests put a recorder of (port, value) here.
-using SidPortOut = void (*)(uint16_t port, uint8_t value);
-void sid_port_set_out(SidPortOut out);
 
 // ---------------------------------------------------------------------------
 // The tune and the ticks.

@@ -1,7 +1,12 @@
 // The sound kit: 32 numbered channels of raw 8-bit samples, one XM module
 // rendered by libopenmpt, and the emulated SID when it plays, mixed into
-// 16-bit stereo. No mixing thread: sound_poll tops up the output queue
-// once per frame.
+// 16-bit stereo.
+//
+// The output device pulls the mix on its own thread, buffer by buffer, so
+// the sound neither waits for the game's frames nor stops when one is
+// late. The game's thread changes what plays under mixer_lock, holding it
+// only to set a few fields: reading and parsing files and freeing modules
+// happen outside it.
 #include "audio/sound.h"
 
 #include <libopenmpt/libopenmpt.h>
@@ -9,19 +14,16 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <vector>
 
 #include "audio/sid_emu.h"
 #include "platform/platform.h"
+#include "shell/fatal.h"
 #include "shell/files.h"
-#include "shell/shell.h"
 
 namespace {
 
-// What the queue is topped up to at each poll: enough to cover a late
-// frame at 85 Hz, little enough that an effect started this frame is heard
-// within about 50 ms (the device's own buffer comes on top).
-constexpr int QueueTargetMs = 36;
 constexpr int RateMin = 8000;
 constexpr int RateMax = 96000;
 constexpr int ChunkFrames = 1024;
@@ -53,19 +55,24 @@ struct Module {
     uint32_t playback = 0;
 };
 
+// The game's thread only.
 Options options;
 bool initialised = false;
 bool device_open = false;
+uint32_t next_playback = 1;
+
+// Set before the device opens, read by the mixer.
 int rate = 44100;
+int mix_quality = 0;
+
+// Everything the mixer reads or advances.
+std::mutex mixer_lock;
 int channel_count = 0;
 Channel channels[SoundChannelsMax];
 std::deque<Sample> samples;  // handle = index + 1; never moves once loaded
 Module modules[ModuleSlots];   // handle = index + 1
-uint32_t next_playback = 1;
-
 int32_t mix_buffer[2 * ChunkFrames];
 int16_t module_buffer[2 * ChunkFrames];
-int16_t out_buffer[2 * ChunkFrames];
 
 // The game's music and effects.
 uint32_t current_module = 0;
@@ -89,6 +96,16 @@ uint32_t effect_handles[6] = {};
 
 int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// With mixer_lock held.
+int free_module_slot()
+{
+    for (int i = 0; i < ModuleSlots; i++)
+        if (!modules[i].mod)
+            return i;
+    return -1;
+}
+
+// With mixer_lock held.
 Module* module_for(uint32_t handle)
 {
     if (handle < 1 || handle > ModuleSlots || !modules[handle - 1].mod)
@@ -110,14 +127,14 @@ void mix_samples(int32_t* mix, int frames)
         int left = ch.left * 2;
         int right = ch.right * 2;
         int32_t* out = mix;
+        if (ch.position >= end) {
+            ch.sample = nullptr;
+            continue;
+        }
         for (int i = 0; i < frames; i++) {
-            if (ch.position >= end) {
-                ch.sample = nullptr;
-                break;
-            }
             uint64_t index = ch.position >> 32;
             int v = data[index] - 128;
-            if (options.mix_quality == 1 && index + 1 < length) {
+            if (mix_quality == 1 && index + 1 < length) {
                 int next = data[index + 1] - 128;
                 uint32_t frac = static_cast<uint32_t>(ch.position) >> 16;
                 v = v * 256 + static_cast<int>((next - v) * static_cast<int64_t>(frac) >> 8);
@@ -128,6 +145,10 @@ void mix_samples(int32_t* mix, int frames)
             out[1] += (v * right) >> 8;
             out += 2;
             ch.position += ch.step;
+            if (ch.position >= end) {  // the last point: the channel is free at once
+                ch.sample = nullptr;
+                break;
+            }
         }
     }
 }
@@ -145,6 +166,7 @@ void mix_modules(int32_t* mix, int frames)
     }
 }
 
+// With mixer_lock held.
 void mix_chunk(int16_t* out, int frames)
 {
     memset(mix_buffer, 0, sizeof(int32_t) * 2 * static_cast<size_t>(frames));
@@ -155,6 +177,9 @@ void mix_chunk(int16_t* out, int frames)
     for (int i = 0; i < 2 * frames; i++)
         out[i] = static_cast<int16_t>(clamp(mix_buffer[i], -32768, 32767));
 }
+
+// The device asks for the next buffer (on its own thread).
+void pull_mix(int16_t* out, int frames, void*) { sound_mix(out, frames); }
 
 }  // namespace
 
@@ -179,15 +204,19 @@ bool sound_init()
     if (initialised)
         sound_close();
     rate = clamp(options.mix_rate, RateMin, RateMax);
+    mix_quality = options.mix_quality;
     // The platform output is always 16-bit stereo; the mode option only
-    // said what the old kit should make of it.
-    device_open = platform_audio_open(rate);
+    // said what the old kit should make of it. The buffer length option
+    // sized the old kit's queue; the device's own short buffer is all
+    // there is now.
+    device_open = platform_audio_open(rate, pull_mix, nullptr);
     initialised = true;
     return true;
 }
 
 void sound_open_channels(int count)
 {
+    std::lock_guard<std::mutex> guard(mixer_lock);
     channel_count = clamp(count, 0, SoundChannelsMax);
     for (Channel& ch : channels)
         ch = Channel{};
@@ -212,6 +241,7 @@ uint32_t load_raw_sample(const char* path, int sample_type, int loop_flag)
     fclose(f);
     if (!ok)
         return 0;
+    std::lock_guard<std::mutex> guard(mixer_lock);
     samples.push_back(std::move(sample));
     return static_cast<uint32_t>(samples.size());
 }
@@ -219,29 +249,27 @@ uint32_t load_raw_sample(const char* path, int sample_type, int loop_flag)
 void play_sample(uint32_t sample, int channel, int priority, int sample_rate, int volume, int panning)
 {
     (void)priority;  // matters only when the kit picks the channel itself
-    if (channel < 0 || channel >= channel_count || sample < 1 || sample > samples.size())
-        return;
-    Channel& ch = channels[channel];
-    ch.sample = &samples[sample - 1];
-    ch.position = 0;
+    Channel ch;
     int r = clamp(sample_rate, 1, 1000000);
     ch.step = (static_cast<uint64_t>(r) << 32) / static_cast<uint64_t>(rate);
     int v = clamp(volume, 0, 64);
     int pan = clamp(panning, -64, 64);
     ch.left = v * clamp(64 - pan, 0, 64) / 64;
     ch.right = v * clamp(64 + pan, 0, 64) / 64;
+    std::lock_guard<std::mutex> guard(mixer_lock);
+    if (channel < 0 || channel >= channel_count || sample < 1 || sample > samples.size())
+        return;
+    ch.sample = &samples[sample - 1];
+    channels[channel] = ch;
 }
 
 uint32_t load_module(const char* path)
 {
-    int slot = -1;
-    for (int i = 0; i < ModuleSlots; i++)
-        if (!modules[i].mod) {
-            slot = i;
-            break;
-        }
-    if (slot < 0)
-        return 0;
+    {
+        std::lock_guard<std::mutex> guard(mixer_lock);
+        if (free_module_slot() < 0)
+            return 0;
+    }
     FILE* f = open_game_file(path, "rb");
     if (!f)
         return 0;
@@ -260,6 +288,13 @@ uint32_t load_module(const char* path)
     // libopenmpt's own filter.
     openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH,
                                     options.mix_quality == 1 ? 0 : 1);
+    std::unique_lock<std::mutex> guard(mixer_lock);
+    int slot = free_module_slot();
+    if (slot < 0) {
+        guard.unlock();
+        openmpt_module_destroy(mod);
+        return 0;
+    }
     modules[slot].mod = mod;
     modules[slot].playing = false;
     modules[slot].playback = 0;
@@ -268,6 +303,7 @@ uint32_t load_module(const char* path)
 
 uint32_t play_module(uint32_t module, int loop_flag)
 {
+    std::lock_guard<std::mutex> guard(mixer_lock);
     Module* m = module_for(module);
     if (!m)
         return 0;
@@ -283,6 +319,7 @@ uint32_t play_module(uint32_t module, int loop_flag)
 
 void stop_module(uint32_t playback)
 {
+    std::lock_guard<std::mutex> guard(mixer_lock);
     for (Module& m : modules)
         if (m.mod && m.playback == playback && playback != 0) {
             m.playing = false;
@@ -292,15 +329,21 @@ void stop_module(uint32_t playback)
 
 void free_module(uint32_t module)
 {
-    Module* m = module_for(module);
-    if (!m)
-        return;
-    openmpt_module_destroy(m->mod);
-    *m = Module{};
+    openmpt_module* mod = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(mixer_lock);
+        Module* m = module_for(module);
+        if (!m)
+            return;
+        mod = m->mod;
+        *m = Module{};
+    }
+    openmpt_module_destroy(mod);
 }
 
 void sound_mix(int16_t* out, int frames)
 {
+    std::lock_guard<std::mutex> guard(mixer_lock);
     while (frames > 0) {
         int n = frames < ChunkFrames ? frames : ChunkFrames;
         mix_chunk(out, n);
@@ -309,33 +352,20 @@ void sound_mix(int16_t* out, int frames)
     }
 }
 
-void sound_render(int frames)
-{
-    while (frames > 0) {
-        int n = frames < ChunkFrames ? frames : ChunkFrames;
-        mix_chunk(out_buffer, n);
-        platform_audio_queue(out_buffer, n);
-        frames -= n;
-    }
-}
-
 void sound_poll()
 {
-    if (!initialised || !device_open)
-        return;
-    int most = rate * clamp(options.buffer_ms, 1, 200) / 1000;
-    int target = rate * QueueTargetMs / 1000;
-    if (target > most)
-        target = most;
-    int queued = static_cast<int>(platform_audio_queued_frames());
-    if (queued < target)
-        sound_render(target - queued);
+    // Nothing is left to do here: the device pulls the mix itself. The
+    // frame loops still call this once per frame.
 }
 
 void sound_close()
 {
     if (!initialised)
         return;
+    // The device stops first: after this nothing mixes on another thread.
+    if (device_open)
+        platform_audio_close();
+    device_open = false;
     for (Channel& ch : channels)
         ch = Channel{};
     for (Module& m : modules)
@@ -345,9 +375,6 @@ void sound_close()
         }
     current_module = 0;
     current_playback = 0;
-    if (device_open)
-        platform_audio_close();
-    device_open = false;
     initialised = false;
 }
 
@@ -356,11 +383,13 @@ bool sound_device_open() { return device_open; }
 
 bool sound_channel_busy(int channel)
 {
+    std::lock_guard<std::mutex> guard(mixer_lock);
     return channel >= 0 && channel < SoundChannelsMax && channels[channel].sample != nullptr;
 }
 
 bool sound_module_position(uint32_t module, double* seconds, int* order)
 {
+    std::lock_guard<std::mutex> guard(mixer_lock);
     Module* m = module_for(module);
     if (!m)
         return false;
@@ -371,12 +400,14 @@ bool sound_module_position(uint32_t module, double* seconds, int* order)
 
 double sound_module_duration(uint32_t module)
 {
+    std::lock_guard<std::mutex> guard(mixer_lock);
     Module* m = module_for(module);
     return m ? openmpt_module_get_duration_seconds(m->mod) : 0;
 }
 
 int sound_module_channels(uint32_t module)
 {
+    std::lock_guard<std::mutex> guard(mixer_lock);
     Module* m = module_for(module);
     return m ? openmpt_module_get_num_channels(m->mod) : 0;
 }

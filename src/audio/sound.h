@@ -29,8 +29,8 @@ uint32_t load_module(const char* path);
 uint32_t play_module(uint32_t module, int loop_flag);
 void stop_module(uint32_t playback);
 void free_module(uint32_t module);
-// Once per presented frame: queues what has come due, keeping the queue
-// short so an effect is heard soon after the frame that starts it.
+// Once per presented frame. The output device pulls the mix on its own
+// thread, so this has nothing left to do.
 void sound_poll();
 // Safe without sound_init and more than once.
 void sound_close();
@@ -50,10 +50,8 @@ int sound_output_rate();
 // True when sound_init found an audio device.
 bool sound_device_open();
 // Mixes frames of interleaved stereo into out, advancing everything that
-// plays; does not touch the output.
+// plays: what the output device calls for each buffer. Any thread.
 void sound_mix(int16_t* out, int frames);
-// Mixes frames and queues them on the output, whatever is queued already.
-void sound_render(int frames);
 // Whether a sample still plays on the channel.
 bool sound_channel_busy(int channel);
 // Where a loaded module's playback stands (seconds into the song, order);

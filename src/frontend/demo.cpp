@@ -9,13 +9,11 @@
 #include "audio/sound.h"
 #include "frontend/settings.h"
 #include "resources/world_graphics.h"
+#include "shell/fatal.h"
 #include "shell/files.h"
 #include "shell/game_state.h"
-#include "shell/shell.h"
+#include "stage/stage_data.h"
 #include "stage/stage_loop.h"
-
-DemoMode demo_mode = DemoMode::Off;
-char demo_path[256] = {};
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "render/blit.h"
 #include "resources/world_graphics.h"
 #include "shell/display.h"
+#include "shell/fatal.h"
 #include "shell/files.h"
 #include "shell/game_state.h"
 #include "shell/input.h"
-#include "shell/shell.h"
 
 HighScoreTable high_scores;
 
@@ -47,7 +47,7 @@ const char* const DefaultNames[HighScoreRows] = {
     " MUST ASK THE",
     " AUTHORS FIRST.",
     "",
-    " SEE README.MD",
+    " SEE README.TXT",
     "",
 };
 
@@ -118,6 +118,21 @@ const EntryKey EntryKeys[] = {
     {'1', 0x02}, {'2', 0x03}, {'3', 0x04}, {'4', 0x05}, {'5', 0x06}, {'6', 0x07}, {'7', 0x08},
     {'8', 0x09}, {'9', 0x0A}, {'0', 0x0B}, {',', 0x33}, {'.', 0x34}, {' ', 0x39},
 };
+
+// Set while a name is being typed: a close request or a fatal error then
+// saves the entry as it stands rather than losing the score.
+bool name_entry_open = false;
+
+// Check values for the table as it stands, then the file. A file that
+// cannot be written leaves the old one; the table stays in memory.
+void store_high_scores()
+{
+    for (HighScoreEntry& e : high_scores.entries)
+        e.check = check_value(e.name, e.score, e.level);
+    write_high_scores();
+}
+
+bool confirm_key_down() { return key_down(KeyReturn) || key_down(KeyPadEnter); }
 
 void wait_for_release(uint8_t code)
 {
@@ -223,7 +238,7 @@ std::string high_score_file_text()
 bool write_high_scores()
 {
     std::string text = high_score_file_text();
-    return replace_file(HighScoreFileName, text.data(), text.size());
+    return replace_game_file(HighScoreFileName, text.data(), text.size());
 }
 
 int high_score_position(int32_t score)
@@ -252,6 +267,7 @@ void enter_high_score()
     memset(entry.name, 0, sizeof entry.name);
     entry.score = game.score;
     entry.level = game.stage_number;
+    name_entry_open = true;
 
     int blink = 0;
     for (;;) {
@@ -300,13 +316,18 @@ void enter_high_score()
             wait_for_release(static_cast<uint8_t>(taken));
             blink = 50;
         }
-        if (key_down(KeyReturn))
+        if (confirm_key_down())
             break;
     }
 
-    for (HighScoreEntry& e : high_scores.entries)
-        e.check = check_value(e.name, e.score, e.level);
-    // A file that cannot be written leaves the old one; the table stays in
-    // memory for this run.
-    write_high_scores();
+    name_entry_open = false;
+    store_high_scores();
+}
+
+void save_unfinished_name_entry()
+{
+    if (!name_entry_open)
+        return;
+    name_entry_open = false;
+    store_high_scores();
 }

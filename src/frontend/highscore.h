@@ -45,5 +45,9 @@ bool write_high_scores();
 // Where a score would enter the table, or -1 when it does not.
 int high_score_position(int32_t score);
 
-// The hall of fame: inserts the current game's score and takes a name.
+// The hall of fame: inserts the current game's score and takes a name,
+// confirmed with Return or keypad Enter.
 void enter_high_score();
+// When the program has to end during the name entry: saves the entry with
+// the name typed so far. Does nothing at any other time.
+void save_unfinished_name_entry();

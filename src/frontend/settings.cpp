@@ -104,5 +104,5 @@ std::string setup_file_bytes(const SetupFile& file)
 bool write_setup_file(const char* path, const SetupFile& file, std::string* error)
 {
     std::string bytes = setup_file_bytes(file);
-    return replace_file(path, bytes.data(), bytes.size(), error);
+    return replace_game_file(path, bytes.data(), bytes.size(), error);
 }

@@ -21,9 +21,10 @@
 
 namespace {
 
+// The keys come first: the scroller is all a newcomer reads on this screen.
 constexpr char CreditsLine[] =
-    "ZERLA REALMS V0.83 - LINUX EDITION 2026 - MUSIC AND SOUND BY THE ZERLA TRACKER CREW - LEVEL DESIGN BY THE "
-    "ZERLA MAP MAKERS - CODE BY THE ZERLA ENGINE TEAM - GRAPHICS BY THE ZERLA PIXEL GUILD - HAVE FUN!!!";
+    "ZERLA REALMS V0.83 LINUX - ARROWS WALK - UP JUMPS, HOLD IT TO JUMP HIGHER - ESC LEAVES A STAGE - S SCORES - "
+    "D DEMO - R RECORDS, U REPLAYS - ALT+ENTER FULL SCREEN - MUSIC, LEVELS, CODE, ART: THE ZERLA TEAM";
 static_assert(sizeof CreditsLine - 1 == 204, "the credits line is 204 characters");
 
 constexpr unsigned char ScrollerEnd = 0xA7;
@@ -49,6 +50,7 @@ constexpr int OverlayFrom = 2000;
 struct TitleState {
     bool leave;
     bool diamond_reset_done;
+    bool demo_keys_released;  // D and U both up since the title came
     int frame_counter;
     int overlay_counter;
     int scroller_index;
@@ -106,9 +108,15 @@ TitleChoice run_title_screen(const uint8_t* map, int length)
     camera.scroll_x = 0.0;
     camera.background_x = 0.0;
     render_status_labels();
-    title = TitleState{false, false, 0, 0, 0, 0.0, 1.0};
+    title = TitleState{false, false, false, 0, 0, 0, 0.0, 1.0};
+    // The keys as they are now, not as the last screen left them; and a
+    // demo key still held from before (a demo that played nothing returns
+    // at once) must come up first, so one press plays one demo.
+    read_input();
 
     for (;;) {
+        if (!key_down(KeyD) && !key_down(KeyU))
+            title.demo_keys_released = true;
         if (title.leave)
             return key_down(KeyEscape) ? TitleChoice::Quit : TitleChoice::StartGame;
         if (key_down(KeyEscape) || key_down(Key1) || key_down(Key2))
@@ -132,9 +140,9 @@ TitleChoice run_title_screen(const uint8_t* map, int length)
             demo_mode = DemoMode::Recording;
             snprintf(demo_path, sizeof demo_path, "%s", "RECORD.DMO");
         }
-        if (key_down(KeyD))
+        if (title.demo_keys_released && key_down(KeyD))
             return TitleChoice::PlayDemo;
-        if (key_down(KeyU))
+        if (title.demo_keys_released && key_down(KeyU))
             return TitleChoice::PlayUserDemo;
         if (title.frame_counter == AttractFrames)
             return TitleChoice::PlayDemo;

@@ -27,8 +27,13 @@ bool platform_peek_event();
 void platform_wait_event(PlatformEvent* event);
 
 // A message box; the same text always goes to standard error as well.
-// with_window: owned by the game window when one exists.
+// with_window: owned by the game window when one exists. Carriage returns
+// break lines, as they did in the old message boxes.
 void platform_message_box(const char* caption, const char* text, bool with_window);
+
+// From now on SIGTERM and SIGINT arrive as close requests through the event
+// pump, wherever the game is. A second one ends the program the usual way.
+void platform_catch_close_signals();
 
 // Milliseconds since some fixed moment; wraps like the old tick counter.
 uint32_t platform_ticks_ms();
@@ -78,20 +83,32 @@ void platform_release_keyboard();
 struct PlatformPad {
     int32_t x = 0;        // -1000..1000
     int32_t y = 0;        // -1000..1000
-    uint8_t buttons[32] = {};  // 0x80 = held; index 2 is the third face button
+    // 0x80 = held. A pad SDL knows: index 0 the South button (A, cross),
+    // 2 the West one (X, square), the third face button. A pad it does not
+    // know: the buttons in the order the device numbers them.
+    uint8_t buttons[32] = {};
 };
+
+constexpr int PadSouthButton = 0;
+constexpr int PadThirdButton = 2;
 
 bool platform_pad_present();
 bool platform_read_pad(PlatformPad* pad);
 
 // ---------------------------------------------------------------------------
-// Audio output: 16-bit signed interleaved stereo pushed from the game thread.
+// Audio output: 16-bit signed interleaved stereo, pulled by the device.
 
-bool platform_audio_open(int rate);
+// Fills frames of interleaved stereo at out. The device calls it whenever
+// it needs more, on a thread of its own (the headless one by default on
+// the game's thread, at each flip).
+using PlatformAudioPull = void (*)(int16_t* out, int frames, void* context);
+
+// Opens the output at rate Hz; pull may be called before this returns.
+bool platform_audio_open(int rate, PlatformAudioPull pull, void* context);
+// Once this returns pull is not running and is not called again.
 void platform_audio_close();
-// Frames handed over but not yet played.
-uint32_t platform_audio_queued_frames();
-void platform_audio_queue(const int16_t* samples, int frames);
+// Frames the device takes at each pull (its buffer); 0 when closed.
+int platform_audio_period_frames();
 
 // ---------------------------------------------------------------------------
 // Periodic timer on a thread of its own, with absolute deadlines.

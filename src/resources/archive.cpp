@@ -191,6 +191,15 @@ inline size_t copy_reference(unsigned i, unsigned j, uint8_t* destination, size_
 
 }  // namespace
 
+uint64_t lzss_decoded_limit(uint64_t packed_size)
+{
+    constexpr uint64_t GroupIn = 1 + 8 * 2, GroupOut = 8 * LzssMaxMatch;
+    uint64_t rest = packed_size % GroupIn;
+    // After the rest's flag byte: references, and a literal for an odd byte.
+    uint64_t tail = rest ? (rest - 1) / 2 * LzssMaxMatch + (rest - 1) % 2 : 0;
+    return packed_size / GroupIn * GroupOut + tail;
+}
+
 // The ring window of the classic decoder is never materialised: the window
 // byte at a position is the output byte written (4096 - distance) steps
 // ago, or, before anything was written there, a space (positions 0..4077)

@@ -51,6 +51,11 @@ const ArchiveEntry& archive_entry(int index);
 // capacity may have been scribbled on.
 size_t lzss_decode(const uint8_t* packed, size_t packed_size, uint8_t* destination, size_t capacity);
 
+// The most bytes packed_size packed bytes can decode to: a whole group (a
+// flag byte and eight longest references, 17 bytes) gives 144. An entry
+// that claims more is damaged.
+uint64_t lzss_decoded_limit(uint64_t packed_size);
+
 // Window geometry shared by the decoder and the packer.
 constexpr int LzssWindowSize = 4096;
 constexpr int LzssMaxMatch = 18;

@@ -44,5 +44,5 @@ void save_screenshot()
     unlock_front_surface();
     // Written beside the target and renamed into place; a file that cannot
     // be created is simply not written.
-    replace_file("DUMP.TGA", dump, sizeof dump);
+    replace_game_file("DUMP.TGA", dump, sizeof dump);
 }

@@ -8,7 +8,7 @@
 
 #include "resources/archive.h"
 #include "shell/display.h"
-#include "shell/shell.h"
+#include "shell/fatal.h"
 
 uint16_t colour_key = 0;
 uint64_t colour_key_quad = 0;

@@ -3,7 +3,18 @@
 #include <spawn.h>
 #include <sys/types.h>
 
+#include <filesystem>
+
+#include "shell/files.h"
+
 extern char** environ;
+
+std::string game_program(const std::string& setup_program)
+{
+    if (!game_folders.installed || setup_program.empty())
+        return GameProgram;
+    return (std::filesystem::path(setup_program).parent_path() / "ZerlaRealms083").string();
+}
 
 bool start_program(const char* path)
 {

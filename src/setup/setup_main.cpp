@@ -21,13 +21,17 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "frontend/settings.h"
+#include "install_layout.h"
 #include "setup/icon.h"
 #include "setup/setup_state.h"
 #include "setup/templates.h"
+#include "shell/files.h"
 
 namespace {
 
@@ -226,9 +230,12 @@ bool choose_sid_file(std::string* chosen)
     chooser.title("Select Zerla SID-File");
     // Linux names keep their case: match .sid however it is written.
     chooser.filter("SID-Files (*.SID)\t*.[Ss][Ii][Dd]");
-    // Start where the program runs, as the system's file dialog would.
+    // Start where the game's own tune lies: the installed data's Data
+    // folder, or where the program runs, as the system's file dialog would.
     char cwd[PATH_MAX];
-    if (getcwd(cwd, sizeof cwd))
+    if (game_folders.installed)
+        chooser.directory((game_folders.data_dir + "/Data").c_str());
+    else if (getcwd(cwd, sizeof cwd))
         chooser.directory(cwd);
     if (chooser.show() != 0 || !chooser.filename() || !*chooser.filename())
         return false;
@@ -294,6 +301,13 @@ int dispatch(int event, Fl_Window* w)
             show_system_menu(Fl::event_x(), Fl::event_y());
             return 1;
         }
+        // Enter saves and runs whatever has the focus; given to a focused
+        // check box or radio button first, it would only move the focus.
+        if (event == FL_KEYBOARD && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter) &&
+            !Fl::event_state(FL_CTRL | FL_ALT | FL_META)) {
+            on_save_and_run(nullptr, nullptr);
+            return 1;
+        }
         if (event == FL_KEYBOARD && Fl::event_key() == ' ' && Fl::event_state(FL_ALT)) {
             // Under the window's top left corner, where the system menu sits.
             show_system_menu(main_window->x() - (Fl::event_x_root() - Fl::event_x()),
@@ -306,8 +320,24 @@ int dispatch(int event, Fl_Window* w)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "--version") == 0) {
+            printf("ZerlaSetup (Zerla Realms) %s\n", GameVersion);
+            return 0;
+        }
+        bool help = strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0;
+        if (!help)
+            fprintf(stderr, "ZerlaSetup: unknown option %s\n", argv[i]);
+        fputs("Usage: ZerlaSetup [--help | --version]\n"
+              "Changes the settings of Zerla Realms (display, sound, SID music) and starts\n"
+              "the game. Settings file and more: man 6 zerla-setup\n",
+              help ? stdout : stderr);
+        return help ? 0 : 2;
+    }
+    locate_game_folders(nullptr);
+
     FL_NORMAL_SIZE = FontSize;
     Fl::scheme("gtk+");
 
@@ -336,6 +366,6 @@ int main()
     Fl::event_dispatch(nullptr);
     delete window;
 
-    after_dialog(setup.end, GameProgram);
+    after_dialog(setup.end, game_program(program_path()).c_str());
     return 0;
 }

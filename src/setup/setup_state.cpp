@@ -6,6 +6,7 @@
 
 #include "frontend/settings.h"
 #include "setup/launch.h"
+#include "shell/files.h"
 
 void load_setup_state(const char* file_name, SetupState* state)
 {
@@ -56,7 +57,7 @@ DialogStep press_save_and_run(const SetupState& state, const char* file_name, st
     std::string reason;
     if (!write_setup_file(file_name, file, &reason)) {
         if (message)
-            *message = std::string("The settings could not be saved to \"") + file_name + "\":\n" + reason;
+            *message = "The settings could not be saved to \"" + game_file_path(file_name) + "\":\n" + reason;
         return DialogStep::StayOpen;
     }
     return DialogStep::CloseOk;

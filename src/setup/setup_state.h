@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-constexpr const char* GameProgram = "./ZerlaRealms083";
+#include "setup/launch.h"
 
 struct SetupState {
     int rate_index = 0;       // 0 44100 Hz, 1 22050 Hz, 2 11025 Hz

@@ -1,8 +1,9 @@
 #include "shell/display.h"
 
-#include "platform/platform.h"
 #include "frontend/settings.h"
-#include "shell/shell.h"
+#include "platform/platform.h"
+#include "shell/fatal.h"
+#include "shell/window_messages.h"
 
 namespace {
 

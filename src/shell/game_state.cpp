@@ -1,27 +1,11 @@
 #include "shell/game_state.h"
 
-#include "stage/stage_data.h"
-
 GameProgress game;
 
 const int32_t StageLengths[20] = {
     0,    9181, 10129, 9181, 9181, 9231, 9181, 9181, 9206, 9181,
     9206, 9156, 9206,  9181, 9181, 9181, 9181, 9281, 9231, 9181,
 };
-
-StageSequenceEntry builtin_stage_sequence(int stage_number)
-{
-    if (stage_number < 1 || stage_number > LastStage)
-        return {nullptr, 0};
-    return {builtin_stage(stage_number), StageLengths[stage_number]};
-}
-
-StageSequenceEntry stage_sequence(int stage_number)
-{
-    if (stage_number == 1 && game.external_stage_loaded)
-        return {external_stage, ExternalStageLength};
-    return builtin_stage_sequence(stage_number);
-}
 
 int world_change_for_stage(int stage_number)
 {

@@ -33,19 +33,8 @@ constexpr int EndingStage = 20;
 constexpr int ExternalStageLength = 10129;
 constexpr int TitleMapLength = 10129;
 
-struct StageSequenceEntry {
-    const uint8_t* data;
-    int32_t length;
-};
-
 // Stored lengths of the built-in stages 1..19 (index 0 unused).
 extern const int32_t StageLengths[20];
-
-// The stage the main flow plays as stage n (1..19): the external stage
-// replaces stage 1 when one was loaded.
-StageSequenceEntry stage_sequence(int stage_number);
-// The same, but stage 1 is always the built-in one (demo playback).
-StageSequenceEntry builtin_stage_sequence(int stage_number);
 
 // World a stage number switches to when reached, or -1 to keep the world.
 int world_change_for_stage(int stage_number);

@@ -1,5 +1,7 @@
 #include "shell/input.h"
 
+#include "shell/window_messages.h"
+
 InputState input;
 
 namespace {
@@ -14,7 +16,9 @@ void fold_gamepad(uint8_t keys[256], const PlatformPad& pad)
         keys[KeyRight] = 0x80;
     if (pad.y < -500)
         keys[KeyUp] = 0x80;
-    if (pad.buttons[2] & 0x80) {
+    // The third face button of the old pads, and South, where a thumb
+    // looks for jump on today's.
+    if ((pad.buttons[PadThirdButton] | pad.buttons[PadSouthButton]) & 0x80) {
         keys[KeyUp] = 0x80;
         keys[KeySpace] = 0x80;
         keys[Key1] = 0x80;
@@ -51,6 +55,9 @@ void read_input()
         platform_read_pad(&input.pad);
         fold_gamepad(input.keys, input.pad);
     }
+    // Some loops read keys without presenting (waiting for a key to come
+    // up); they too must hear a close request.
+    handle_close_request_during_frame();
 }
 
 void release_keyboard()

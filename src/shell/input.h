@@ -33,6 +33,7 @@ enum : uint8_t {
     KeySpace = 0x39,
     KeyF1 = 0x3B,
     KeyF12 = 0x58,
+    KeyPadEnter = 0x9C,
     KeyRightCtrl = 0x9D,
     KeyUp = 0xC8,
     KeyLeft = 0xCB,
@@ -47,6 +48,6 @@ void init_input();
 void read_input();
 void release_keyboard();
 
-// The gamepad folding: sets keys for the stick and the third button, never
-// clears one.
+// The gamepad folding: sets keys for the stick, the third face button and
+// the South button, never clears one.
 void fold_gamepad(uint8_t keys[256], const PlatformPad& pad);

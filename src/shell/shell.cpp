@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "audio/sid_player.h"
 #include "audio/sound.h"
@@ -15,10 +16,11 @@
 #include "resources/archive.h"
 #include "resources/world_graphics.h"
 #include "shell/display.h"
+#include "shell/fatal.h"
+#include "shell/files.h"
 #include "shell/input.h"
+#include "shell/window_messages.h"
 #include "stage/stage_data.h"
-
-int32_t app_active = 0;
 
 const MainFlowCalls RealMainFlowCalls = {
     run_title_screen, play_demo,  play_stage,     enter_high_score, load_world_graphics,
@@ -28,46 +30,6 @@ const MainFlowCalls RealMainFlowCalls = {
 MainFlowCalls main_flow_calls = RealMainFlowCalls;
 
 namespace {
-
-bool quit_posted = false;
-int quit_code = 0;
-bool window_destroyed = false;
-
-void post_quit(int code)
-{
-    quit_posted = true;
-    quit_code = code;
-}
-
-// The window went away: let go of the display and ask the loop to end.
-void window_destroyed_message()
-{
-    if (window_destroyed)
-        return;
-    window_destroyed = true;
-    release_display();
-    post_quit(0);
-}
-
-void destroy_window()
-{
-    window_destroyed_message();
-}
-
-// What the old window procedure did with each message.
-void window_procedure(const PlatformEvent& event)
-{
-    switch (event.kind) {
-    case PlatformEventKind::ActiveChanged:
-        app_active = event.active ? 1 : 0;
-        break;
-    case PlatformEventKind::CloseRequested:
-        destroy_window();
-        break;
-    default:
-        break;
-    }
-}
 
 bool hardsid_mode() { return settings.hardsid_output; }
 
@@ -98,7 +60,13 @@ void start_world_music(WorldTheme world)
 
 // The flow stops at once when the window has gone (a close request handled
 // between stages).
-bool flow_must_stop() { return quit_posted; }
+bool flow_must_stop() { return quit_requested(); }
+
+void close_devices()
+{
+    sound_close();
+    release_keyboard();
+}
 
 }  // namespace
 
@@ -112,44 +80,6 @@ void close_down()
 {
     release_display();
     destroy_window();
-}
-
-[[noreturn]] void fatal_error(const char* text)
-{
-    bool had_window = display_exists();
-    release_display();
-    platform_message_box("Zerla DirectX Beta", text, had_window);
-    window_destroyed = true;
-    std::exit(0);
-}
-
-int process_pending_messages()
-{
-    for (int pass = 0; pass < 255; pass++) {
-        if (!platform_peek_event())
-            break;
-        PlatformEvent event;
-        if (!platform_poll_event(&event))
-            break;
-        window_procedure(event);
-        if (quit_posted)
-            break;
-    }
-    return quit_posted ? 1 : 0;
-}
-
-void handle_close_request_during_frame()
-{
-    PlatformEvent event;
-    while (!quit_posted && platform_poll_event(&event))
-        window_procedure(event);
-    if (!quit_posted)
-        return;
-    // The window is gone: close what the flow would have closed and end
-    // with the quit code, as the outer loop would have.
-    sound_close();
-    release_keyboard();
-    std::exit(quit_code);
 }
 
 void main_flow()
@@ -264,21 +194,26 @@ void start_sound_kit()
 
 int game_main(const char* command_line)
 {
-    quit_posted = false;
-    window_destroyed = false;
-    app_active = 0;
+    reset_window_messages();
+    shutdown_calls = {release_display, close_devices, save_unfinished_name_entry};
+    platform_catch_close_signals();
 
+    std::string looked_in;
+    locate_game_folders(&looked_in);
     if (!open_archive("data.lzs")) {
-        platform_message_box("Fatal error",
-                             "Unable to open data.lzs\r\nInstallation seems to be corrupt - please reinstall", false);
+        std::string text = "Unable to open data.lzs\r\nInstallation seems to be corrupt - please reinstall";
+        if (game_folders.installed)
+            text += "\r\nLooked in: " + looked_in;
+        platform_message_box("Fatal error", text.c_str(), false);
         return -1;
     }
     if (command_line && *command_line)
         read_external_stage(command_line);
     read_settings();
     read_high_scores();
+    // The backend has said why on standard error; no window is a failure.
     if (!create_window_and_display())
-        return 0;
+        return 1;
     make_named_colours();
     load_world_graphics();
     load_fixed_images();
@@ -292,10 +227,10 @@ int game_main(const char* command_line)
             PlatformEvent event;
             platform_poll_event(&event);
             window_procedure(event);
-            if (quit_posted)
-                return quit_code;
-        } else if (quit_posted) {
-            return quit_code;
+            if (quit_requested())
+                return quit_exit_code();
+        } else if (quit_requested()) {
+            return quit_exit_code();
         } else if (app_active) {
             main_flow();
             close_down();

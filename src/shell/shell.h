@@ -1,5 +1,5 @@
-// shell.h: program start, the outer loop, the main flow and the one way out
-// for fatal errors.
+// shell.h: program start, the outer loop and the main flow: the top of the
+// game, which calls every subsystem and is called by none.
 #pragma once
 
 #include <cstdint>
@@ -9,21 +9,12 @@
 #include "stage/stage_loop.h"
 
 // The program: start-up, outer loop, exit code (-1 when data.lzs is
-// missing, 0 when no window can be made, else the quit code 0).
+// missing, 1 when no window can be made, else the quit code 0).
 int game_main(const char* command_line);
 
-[[noreturn]] void fatal_error(const char* text);
-
 void main_flow();
-int process_pending_messages();
 void release_display();
 void close_down();
-
-// Called by flip_display: a close request that arrived during a frame ends
-// the program before another frame is shown.
-void handle_close_request_during_frame();
-
-extern int32_t app_active;
 
 // The screens and music calls the main flow makes. Tests swap in scripted
 // ones to check the flow's own rules; the game always uses the real ones.

@@ -9,7 +9,7 @@
 #include "shell/game_state.h"
 #include "shell/input.h"
 #include "stage/heroine.h"
-#include "stage/stage_loop.h"
+#include "stage/stage_run.h"
 #include "stage/stage_world.h"
 
 int32_t creature_clock = 0;

@@ -4,7 +4,7 @@
 
 #include "audio/sound.h"
 #include "shell/input.h"
-#include "stage/stage_loop.h"
+#include "stage/stage_run.h"
 #include "stage/stage_world.h"
 
 Heroine heroine;

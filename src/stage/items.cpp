@@ -6,7 +6,7 @@
 #include "render/blit.h"
 #include "shell/game_state.h"
 #include "stage/heroine.h"
-#include "stage/stage_loop.h"
+#include "stage/stage_run.h"
 #include "stage/stage_world.h"
 
 namespace {

@@ -24,17 +24,34 @@ namespace {
 
 void read_external_stage(const char* path)
 {
-    FILE* f = open_game_file(path, "rb");
+    FILE* f = open_given_file(path, "rb");
     if (!f)
         refuse_external_stage(path);
     // Read one byte more than fits: a longer map cannot be played whole, so
     // it is refused rather than cut.
     static uint8_t buffer[ExternalStageLength + 1];
     size_t n = fread(buffer, 1, sizeof buffer, f);
+    // A folder opens but cannot be read: refused like a missing file, not
+    // played as an empty stage.
+    bool unreadable = ferror(f) != 0;
     fclose(f);
-    if (n > static_cast<size_t>(ExternalStageLength))
+    if (unreadable || n > static_cast<size_t>(ExternalStageLength))
         refuse_external_stage(path);
     for (size_t i = 0; i < static_cast<size_t>(ExternalStageLength); i++)
         external_stage[i] = i < n ? buffer[i] : 0;
     game.external_stage_loaded = 1;
+}
+
+StageSequenceEntry builtin_stage_sequence(int stage_number)
+{
+    if (stage_number < 1 || stage_number > LastStage)
+        return {nullptr, 0};
+    return {builtin_stage(stage_number), StageLengths[stage_number]};
+}
+
+StageSequenceEntry stage_sequence(int stage_number)
+{
+    if (stage_number == 1 && game.external_stage_loaded)
+        return {external_stage, ExternalStageLength};
+    return builtin_stage_sequence(stage_number);
 }

@@ -7,7 +7,7 @@
 
 #include "audio/sid_player.h"
 #include "audio/sound.h"
-#include "frontend/demo.h"
+#include "frontend/demo_state.h"
 #include "frontend/highscore.h"
 #include "frontend/settings.h"
 #include "platform/platform.h"
@@ -24,10 +24,6 @@
 #include "stage/stage_picture.h"
 #include "stage/stage_world.h"
 
-int32_t diamond_count = 0;
-int32_t extra_life_threshold = 100;
-uint8_t overlay_shown = 0;
-StageRun stage_run;
 bool draw_pictures = true;
 
 namespace {
@@ -343,7 +339,10 @@ StageResult play_stage(const uint8_t* data, int length)
         return StageResult::Aborted;
     }
     if (stage_run.dead) {
-        if (game.lives == 1)
+        // A demo's lost life ends the demo: no game over, and no name entry
+        // waiting for a player who is not there. Lives and score at playback
+        // are whatever the last game left.
+        if (game.lives == 1 && demo_mode != DemoMode::Playback)
             play_game_over();
         return StageResult::LifeLost;
     }

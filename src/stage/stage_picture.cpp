@@ -12,7 +12,7 @@
 #include "shell/game_state.h"
 #include "shell/input.h"
 #include "stage/heroine.h"
-#include "stage/stage_loop.h"
+#include "stage/stage_run.h"
 #include "stage/stage_world.h"
 
 uint16_t status_label_image[StatusLabelWidth * LabelHeight];

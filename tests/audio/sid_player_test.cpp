@@ -225,6 +225,43 @@ TEST_F(SidPlayer, CardGetsTheValueBeforeTheRegister)
     EXPECT_TRUE(writes().empty());
 }
 
+// Nothing tells whether a card sits at 0x300: ports that may be used are
+// not enough, the player has to ask for the card.
+TEST_F(SidPlayer, CardOnlyWhenThePlayerAsksForIt)
+{
+    struct Case {
+        const char* asked;  // ZERLA_SID_CARD, or unset
+        bool ports_usable;
+        bool card;
+    };
+    const Case cases[] = {
+        {nullptr, true, false},
+        {"0", true, false},
+        {"1", true, true},
+        {"1", false, false},
+    };
+    sid_port_set_out(record_port);
+    for (const Case& c : cases) {
+        std::string what = std::string(c.asked ? c.asked : "unset") + (c.ports_usable ? ", ports usable" : "");
+        if (c.asked)
+            setenv(SidCardVariable, c.asked, 1);
+        else
+            unsetenv(SidCardVariable);
+        sid_port_set_access(c.ports_usable ? [](uint16_t, int) { return true; } : [](uint16_t, int) { return false; });
+        port_writes.clear();
+        CaptureStderr();
+        sid_port_open(SidTarget::Automatic);
+        std::string err = GetCapturedStderr();
+        sid_write(24, 0x0F);
+        EXPECT_EQ(sid_port_target() == SidTarget::Card, c.card) << what;
+        EXPECT_EQ(port_writes.size(), c.card ? 2u : 0u) << what;
+        // Asked for but not possible: said once, and the music goes on emulated.
+        EXPECT_EQ(err.find(SidCardVariable) != std::string::npos, c.asked && *c.asked == '1' && !c.card) << what;
+    }
+    unsetenv(SidCardVariable);
+    sid_port_set_access(nullptr);
+}
+
 TEST_F(SidPlayer, UnreadableTuneRunsWithoutMusicAndSaysSoOnce)
 {
     for (const char* content : {static_cast<const char*>(nullptr), "PSID\0\2"}) {
@@ -334,7 +371,7 @@ TEST_F(SidPlayer, EmulatedChipIsHeardInTheMix)
     for (int t = 0; t < 100; t++) {
         sid_player_tick();
         sid_emu_advance_manual_clock(PalClockHz / 50);
-        sound_render(882);
+        headless_audio_pull(882);
     }
     const std::vector<int16_t>& a = headless_audio();
     ASSERT_EQ(a.size(), 2u * 88200);
@@ -350,7 +387,7 @@ TEST_F(SidPlayer, EmulatedChipIsHeardInTheMix)
     // Silenced: after the stop the output settles to a steady level.
     stop_sid_player();
     sid_emu_advance_manual_clock(PalClockHz / 50);
-    sound_render(44100);
+    headless_audio_pull(44100);
     size_t first = a.size() - 2 * 4410;
     lo = hi = a[first];
     for (size_t i = first; i < a.size(); i += 2) {
@@ -361,8 +398,8 @@ TEST_F(SidPlayer, EmulatedChipIsHeardInTheMix)
 }
 
 // The game's own arrangement: ticks on the timer thread in real time,
-// the chip heard through sound_poll at 85 frames per second.
-TEST_F(SidPlayer, EmulatedChipPlaysInRealTimeThroughThePoll)
+// the chip heard through the device's pulls at 85 frames per second.
+TEST_F(SidPlayer, EmulatedChipPlaysInRealTime)
 {
     SKIP_WITHOUT_SHARED_FILE("sid/nepzenek.sid");
     HeadlessConfig config;
@@ -419,7 +456,7 @@ TEST_F(SidPlayer, EffectsStillPlayInHardSidModeWithoutAModule)
     write_bytes("jump.raw", std::string(600, '\xFF'));
     uint32_t jump = load_raw_sample("jump.raw", 1, 0);
     play_sample(jump, 28, 255, 6000, 64, 0);
-    sound_render(44100 / 5);
+    headless_audio_pull(44100 / 5);
     int loud = 0;
     for (int16_t v : headless_audio())
         loud += v != 0;

@@ -1,11 +1,14 @@
 // The sound kit heard through the headless output: sample lengths, the
-// cut-off on a shared channel, the per-frame queue, modules that loop.
+// cut-off on a shared channel, the device pulling at each flip or in real
+// time on a thread of its own, modules that loop.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/sound.h"
@@ -14,9 +17,8 @@
 
 namespace {
 
-void open_kit(int rate, int quality = 0)
+void open_kit(int rate, int quality = 0, HeadlessConfig config = {})
 {
-    HeadlessConfig config;
     headless_configure(config);
     sound_startup();
     sound_set_option(SoundOptionWindow, 0);
@@ -67,7 +69,7 @@ TEST_F(Sound, RawSampleLastsItsLengthOverItsRate)
         uint32_t s = load_raw_sample(name, 1, 0);
         ASSERT_NE(s, 0u);
         play_sample(s, 28, 255, row.sample_rate, 64, 0);
-        sound_render(row.output_rate * 2);
+        headless_audio_pull(row.output_rate * 2);
         EXPECT_NEAR(loud_frames(), row.ms * row.output_rate / 1000, 1.0);
         EXPECT_FALSE(sound_channel_busy(28));
         sound_close();
@@ -85,9 +87,9 @@ TEST_F(Sound, NewSampleCutsOffTheOldOnTheSameChannelOnly)
     uint32_t star = load_raw_sample("star.raw", 1, 0);
     play_sample(high, 28, 255, 8000, 64, 0);
     play_sample(star, 29, 255, 8000, 64, 0);
-    sound_render(4410);  // 100 ms
+    headless_audio_pull(4410);  // 100 ms
     play_sample(low, 28, 255, 8000, 64, 0);
-    sound_render(44100);
+    headless_audio_pull(44100);
     const std::vector<int16_t>& a = headless_audio();
     // Before the cut: high and star together; after it: low and star.
     EXPECT_GT(a[2 * 4000], a[2 * 4500]);
@@ -111,46 +113,97 @@ TEST_F(Sound, VolumeAndPanningScaleEachSide)
     };
     const Row rows[] = {{64, 0, 1, 1}, {32, 0, 0.5, 0.5}, {64, -64, 1, 0}, {64, 64, 0, 1}, {64, 32, 0.5, 1}, {0, 0, 0, 0}};
     play_sample(s, 5, 255, 44100, 64, 0);
-    sound_render(10);
+    headless_audio_pull(10);
     double full = headless_audio()[0];
     ASSERT_GT(full, 0);
     for (const Row& row : rows) {
         size_t first = headless_audio().size();
         play_sample(s, 5, 255, 44100, row.volume, row.pan);
-        sound_render(10);
+        headless_audio_pull(10);
         EXPECT_NEAR(headless_audio()[first] / full, row.left, 0.02) << row.volume << " " << row.pan;
         EXPECT_NEAR(headless_audio()[first + 1] / full, row.right, 0.02) << row.volume << " " << row.pan;
     }
 }
 
-TEST_F(Sound, PollKeepsAShortQueueWithoutGapsAt85Hz)
+TEST_F(Sound, EffectStartsInThePullOfItsFrame)
 {
     open_kit(44100);
     ASSERT_TRUE(platform_open_window(false));
     write_bytes("s.raw", std::string(100, '\xFF'));
     uint32_t s = load_raw_sample("s.raw", 1, 0);
-    uint32_t most_queued = 0;
     size_t effect_frame_start = 0;
     for (int frame = 0; frame < 170; frame++) {
-        uint32_t queued = platform_audio_queued_frames();
-        if (frame > 0) {
-            EXPECT_GT(queued, 0u) << "the output ran dry before frame " << frame;
-        }
         if (frame == 100) {
-            // The effect begins right after what was queued before this frame.
             effect_frame_start = headless_audio().size() / 2;
             play_sample(s, 28, 255, 44100, 64, 0);
-            EXPECT_LE(queued, 44100u * 50 / 1000) << "the effect would be heard late";
         }
         sound_poll();
-        most_queued = std::max(most_queued, platform_audio_queued_frames());
         platform_flip();
     }
-    EXPECT_LE(most_queued, 44100u * 50 / 1000);
-    EXPECT_NEAR(headless_audio().size() / 2.0, 2 * 44100.0, 44100 * 0.06);
+    // The pretend device took 1/85 s a flip, and the effect from the first
+    // frame of the pull that followed it.
+    EXPECT_NEAR(headless_audio().size() / 2.0, 2 * 44100.0, 1.0);
     EXPECT_NE(headless_audio()[2 * effect_frame_start], 0);
     EXPECT_EQ(headless_audio()[2 * effect_frame_start - 2], 0);
     platform_close_window();
+}
+
+// The device pulls on its own thread in real time while the game's thread
+// stops for 200 ms, as in a world load on a busy machine: what plays goes
+// on without a gap, and an effect started after the stall still plays.
+TEST_F(Sound, StallOfTheGameThreadLeavesNoGap)
+{
+    HeadlessConfig config;
+    config.pace_85hz = true;
+    config.real_time_audio = true;
+    config.audio_period_frames = 2048;  // room for a late wake-up on a busy machine
+    open_kit(44100, 0, config);
+    ASSERT_TRUE(platform_open_window(false));
+    write_bytes("tone.raw", std::string(8000, '\xE0'));  // 1 s at 8000 Hz
+    write_bytes("blip.raw", std::string(80, '\x00'));     // 10 ms, below zero
+    uint32_t tone = load_raw_sample("tone.raw", 1, 0);
+    uint32_t blip = load_raw_sample("blip.raw", 1, 0);
+    play_sample(tone, 28, 255, 8000, 64, 0);
+    for (int frame = 0; frame < 110; frame++) {
+        if (frame == 20)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (frame == 30)
+            play_sample(blip, 29, 255, 8000, 64, 0);
+        sound_poll();
+        platform_flip();
+    }
+    sound_close();
+    platform_close_window();
+    EXPECT_EQ(headless_audio_gap_frames(), 0u);
+    const std::vector<int16_t>& a = headless_audio();
+    size_t first = 0;
+    while (first < a.size() && a[first] == 0)
+        first += 2;
+    // One second of tone without a single silent frame; the blip inside it
+    // takes it below zero for 10 ms.
+    int tone_frames = 0, blip_frames = 0;
+    for (size_t i = first; i < a.size() && a[i] != 0; i += 2) {
+        tone_frames++;
+        blip_frames += a[i] < 0;
+    }
+    EXPECT_NEAR(tone_frames, 44100, 1);
+    EXPECT_NEAR(blip_frames, 441, 1);
+}
+
+TEST_F(Sound, DeviceTakesAboutSixMillisecondsAPull)
+{
+    struct Row {
+        int rate, frames;
+    };
+    const Row rows[] = {{44100, 256}, {48000, 256}, {22050, 128}, {11025, 64}, {96000, 512}};
+    for (const Row& row : rows) {
+        HeadlessConfig config;
+        config.real_time_audio = true;
+        config.keep_audio = false;
+        open_kit(row.rate, 0, config);
+        EXPECT_EQ(platform_audio_period_frames(), row.frames) << row.rate;
+        sound_close();
+    }
 }
 
 TEST_F(Sound, CloseIsSafeWithoutInitAndTwice)
@@ -233,7 +286,7 @@ TEST_F(Sound, EffectsPlayAtTheirRatesOnTheirChannels)
     for (const Row& row : rows) {
         size_t first = headless_audio().size() / 2;
         play_effect(row.effect, 28);
-        sound_render(44100 / 2);
+        headless_audio_pull(44100 / 2);
         EXPECT_NEAR(loud_frames(first), row.ms * 44.1, 1.0) << static_cast<int>(row.effect);
     }
 }
@@ -344,16 +397,16 @@ TEST_F(Sound, StartAndStopMusicKeepOneModule)
     std::filesystem::copy_file(ZERLA_SHARED_TESTDATA "/xm/bgm.xm", "Data/TITLE.XM");
     for (int i = 0; i < 10; i++) {
         start_music("Data\\TITLE.XM", "unused");
-        sound_render(4410);
+        headless_audio_pull(4410);
         stop_music();
     }
     start_music("Data\\TITLE.XM", "unused");
     size_t first = headless_audio().size() / 2;
-    sound_render(44100);
+    headless_audio_pull(44100);
     EXPECT_GT(loud_frames(first), 20000);
     stop_music();
     first = headless_audio().size() / 2;
-    sound_render(4410);
+    headless_audio_pull(4410);
     EXPECT_EQ(loud_frames(first), 0);
 }
 

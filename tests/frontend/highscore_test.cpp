@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "frontend/highscore.h"
@@ -50,6 +54,15 @@ TEST(HighScores, DefaultsAreANoticeWithDescendingScores)
     }
     EXPECT_STREQ(high_scores.entries[3].name, "");
     EXPECT_FALSE(std::filesystem::exists(HighScoreFileName));
+    // The notice sends the player to the README the build puts beside the
+    // game (the table shows capitals only, so the name matches in any case).
+    std::string see = high_scores.entries[13].name;
+    ASSERT_NE(see.find("SEE "), std::string::npos) << see;
+    std::string named = see.substr(see.find("SEE ") + 4);
+    bool found = false;
+    for (const auto& file : std::filesystem::directory_iterator(ZERLA_GAME_DIR))
+        found |= strcasecmp(file.path().filename().c_str(), named.c_str()) == 0 && file.file_size() > 0;
+    EXPECT_TRUE(found) << named << " is not beside the game";
 }
 
 TEST(HighScores, WrittenFilePassesTheCheckAndUsesCrLf)
@@ -110,7 +123,8 @@ TEST(HighScoresDeathTest, AChangedLevelIsCaught)
     size_t at = text.find("\r\n0\r\n");  // the first level line
     text.replace(at, 5, "\r\n9\r\n");
     write_bytes(HighScoreFileName, text);
-    EXPECT_EXIT(read_high_scores(), testing::ExitedWithCode(0), "Please delete \"ZerlaRealms.hi\"");
+    EXPECT_EXIT(read_high_scores(), testing::ExitedWithCode(0),
+                "manipulated!\n\nPlease delete \"ZerlaRealms.hi\"");
 }
 
 TEST(HighScores, LongNameLineSpillsIntoTheScoreLine)
@@ -211,6 +225,21 @@ TEST_F(NameEntry, TypesOneCharacterPerPressAndSaves)
     default_high_scores();
     read_high_scores();
     EXPECT_STREQ(high_scores.entries[3].name, "HI");
+}
+
+TEST_F(NameEntry, ReturnOrKeypadEnterConfirms)
+{
+    for (int confirm : {0x1C, 0x9C}) {
+        default_high_scores();
+        key_script.clear();
+        press({0x23});  // H
+        press({0x17});  // I
+        press({confirm});
+        press({0x1E});  // an A that only an unconfirmed entry would take
+        enter_high_score();
+        EXPECT_STREQ(high_scores.entries[3].name, "HI") << "confirmed with " << confirm;
+        headless_reset_counters();
+    }
 }
 
 TEST_F(NameEntry, LatestKeyInScanOrderWins)

@@ -14,6 +14,8 @@
 
 namespace {
 
+// Keys by keyboard read; read 0 is the title's own on entry, read n the one
+// at the end of frame n - 1.
 std::vector<std::vector<int>> script;
 
 KeyboardRead scripted(uint64_t index, uint8_t keys[256], void*)
@@ -67,7 +69,7 @@ protected:
 
 TEST_F(Title, OneShowsOneMoreFrameThenStartsAGame)
 {
-    script = {{}, {}, {Key1}};  // read at the end of frames 0, 1, 2
+    script = {{}, {}, {}, {Key1}};  // Key1 read at the end of frame 2
     diamond_count = 7;
     EXPECT_EQ(run(), TitleChoice::StartGame);
     EXPECT_EQ(headless_frame_count(), 4u);  // frames 0..2, then frame 3 with the flag set
@@ -76,11 +78,11 @@ TEST_F(Title, OneShowsOneMoreFrameThenStartsAGame)
 
 TEST_F(Title, EscapeStillHeldQuitsReleasedStarts)
 {
-    script = {{KeyEscape}, {KeyEscape}};
+    script = {{}, {KeyEscape}, {KeyEscape}};
     EXPECT_EQ(run(), TitleChoice::Quit);
     headless_reset_counters();
     memset(input.keys, 0, sizeof input.keys);
-    script = {{KeyEscape}, {}};
+    script = {{}, {KeyEscape}, {}};
     EXPECT_EQ(run(), TitleChoice::StartGame);
 }
 
@@ -92,20 +94,47 @@ TEST_F(Title, AttractModeAfterExactly11000Frames)
 
 TEST_F(Title, DemoKeysReturnAtOnceAndKeepTheDiamonds)
 {
-    script = {{KeyD}};
+    script = {{}, {KeyD}};
     diamond_count = 5;
     EXPECT_EQ(run(), TitleChoice::PlayDemo);
     EXPECT_EQ(headless_frame_count(), 1u);
     EXPECT_EQ(diamond_count, 5);
     headless_reset_counters();
-    script = {{KeyU}};
+    script = {{}, {KeyU}};
     memset(input.keys, 0, sizeof input.keys);
     EXPECT_EQ(run(), TitleChoice::PlayUserDemo);
 }
 
+// The title reads the keys afresh on entry; a demo key held from before
+// (a recording that played nothing brings the title back at once) acts only
+// after both demo keys have been up, so one press plays one demo.
+TEST_F(Title, DemoKeyHeldFromBeforeWaitsForAFreshPress)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::vector<int>> script;
+        TitleChoice choice;
+        uint64_t frames;
+    };
+    const Case cases[] = {
+        {"U held since before, then pressed again", {{KeyU}, {KeyU}, {KeyU}, {}, {KeyU}}, TitleChoice::PlayUserDemo, 4},
+        {"D held since before, then pressed again", {{KeyD}, {KeyD}, {}, {KeyD}}, TitleChoice::PlayDemo, 3},
+        {"U held since before, D pressed while it is", {{KeyU}, {KeyU, KeyD}, {}, {KeyD}}, TitleChoice::PlayDemo, 3},
+        {"U pressed on the title", {{}, {KeyU}}, TitleChoice::PlayUserDemo, 1},
+    };
+    for (const Case& c : cases) {
+        headless_reset_counters();
+        memset(input.keys, 0, sizeof input.keys);
+        input.keys[KeyU] = 0x80;  // as the screen before left them
+        script = c.script;
+        EXPECT_EQ(run(), c.choice) << c.what;
+        EXPECT_EQ(headless_frame_count(), c.frames) << c.what;
+    }
+}
+
 TEST_F(Title, RArmsRecordingAndRWithDStillPlaysTheDemo)
 {
-    script = {{KeyR, KeyD}};
+    script = {{}, {KeyR, KeyD}};
     EXPECT_EQ(run(), TitleChoice::PlayDemo);
     EXPECT_EQ(demo_mode, DemoMode::Recording);
     EXPECT_STREQ(demo_path, "RECORD.DMO");
@@ -113,7 +142,7 @@ TEST_F(Title, RArmsRecordingAndRWithDStillPlaysTheDemo)
 
 TEST_F(Title, CheatCombinationNeedsAllThreeKeys)
 {
-    script = {{KeyK, KeyM}, {KeyK, KeyM, KeyV}, {KeyEscape}, {KeyEscape}};
+    script = {{}, {KeyK, KeyM}, {KeyK, KeyM, KeyV}, {KeyEscape}, {KeyEscape}};
     EXPECT_EQ(run(), TitleChoice::Quit);
     EXPECT_EQ(game.cheat_mode, 1);
 }
@@ -141,7 +170,7 @@ TEST_F(Title, CameraTurnsAtTheStopColumnAndNeverShowsLeftOfZero)
 TEST_F(Title, NeverDrawsFromTheGameRandom)
 {
     uint32_t before = game_random_state;
-    script = {{}, {KeyEscape}, {KeyEscape}};
+    script = {{}, {}, {KeyEscape}, {KeyEscape}};
     run();
     EXPECT_EQ(game_random_state, before);
 }

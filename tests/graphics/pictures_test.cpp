@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -38,17 +39,17 @@ std::vector<Picture> all_pictures()
         {"Sprites1.tga", 320, 200},    {"Wolken1.tga", 640, 23},       {"Wolken2.tga", 640, 42},
         {"objects.tga", 320, 200},     {"SnowObj.tga", 320, 200},      {"CaveObj.tga", 320, 200},
         {"TitleObj.tga", 320, 200},    {"LavaObj.tga", 320, 200},      {"MountainsWater1.tga", 960, 185},
-        {"MountainsWater2.tga", 960, 185}, {"MountainsLava.tga", 960, 185}, {"MountainsSnow.tga", 960, 230},
-        {"Cave2.tga", 960, 230},       {"Cave3.tga", 960, 230},
+        {"MountainsWater2.tga", 960, 185}, {"MountainsLava.tga", 960, 185}, {"MountainsSnow.tga", 960, 240},
+        {"Cave2.tga", 960, 240},       {"Cave3.tga", 960, 240},
     };
     char buf[32];
     for (const char* prefix : {"Pexel", "Snow", "CavePex", "TitlePex", "LavaPex"})
         for (int p = 1; p <= 4; p++) list.push_back({prefix + std::to_string(p) + ".tga", 320, 80});
     for (int k = 0; k < 20; k++) {
-        list.push_back({"Water1_" + std::to_string(k) + ".tga", 960, 45});
-        list.push_back({"Water2_" + std::to_string(k) + ".tga", 960, 45});
+        list.push_back({"Water1_" + std::to_string(k) + ".tga", 960, 55});
+        list.push_back({"Water2_" + std::to_string(k) + ".tga", 960, 55});
         snprintf(buf, sizeof buf, "Lava%02d.tga", k);
-        list.push_back({buf, 960, 45});
+        list.push_back({buf, 960, 55});
     }
     return list;
 }
@@ -221,7 +222,10 @@ TEST_F(PicturesTest, SpriteCutsAreDrawnWhereTheGameDrawsThem)
         EXPECT_NE(0, memcmp(HeroFrames[set + 1], HeroFrames[set + 3], 576 * 2));
         EXPECT_NE(0, memcmp(HeroFrames[set + 4], HeroFrames[set + 25], 576 * 2));
     }
-    EXPECT_NE(0, memcmp(HeroFrames[0], HeroFrames[10], 576 * 2));  // powered looks different
+    // Powered up she looks different, but she is the same girl: hair and
+    // face (the top twelve rows of the walking frames) stay as they are.
+    EXPECT_NE(0, memcmp(HeroFrames[0], HeroFrames[10], 576 * 2));
+    for (int f = 0; f < 4; f++) EXPECT_EQ(0, memcmp(HeroFrames[f], HeroFrames[10 + f], 24 * 12 * 2)) << f;
     // The jump frame and the dying frame share columns 118..119: both
     // leave them empty so neither shows a sliver of the other.
     EXPECT_TRUE(blank_rect(SpriteSheet, 118, 0, 2, 24));
@@ -293,10 +297,172 @@ TEST_F(PicturesTest, OverlaysKeepTheTextAreasQuiet)
         return n;
     };
     EXPECT_TRUE(quiet(HallOfFamePicture, 12, 48, 307, 226));  // table and prompts
-    EXPECT_GT(bright(HallOfFamePicture, 0, 44), 500);          // "HALL OF FAME"
+    // On the title screen the instruction line and the scroller run under
+    // the picture: the heading and the sparkles keep clear of their rows,
+    // which hold only the plain backdrop (each row one colour, give or take
+    // a step of dither).
+    auto plain = [](const uint16_t* pic, int y0, int y1) {
+        for (int y = y0; y <= y1; y++)
+            for (int shift : {0, 5, 10}) {
+                int lo = 31, hi = 0;
+                for (int x = 0; x < 320; x++) {
+                    int v = pic[y * 320 + x] >> shift & 31;
+                    lo = std::min(lo, v);
+                    hi = std::max(hi, v);
+                }
+                if (hi - lo > 1) return false;
+            }
+        return true;
+    };
+    EXPECT_TRUE(plain(HallOfFamePicture, 12, 19));
+    EXPECT_TRUE(plain(HallOfFamePicture, 30, 37));
+    EXPECT_GT(bright(HallOfFamePicture, 38, 47), 500);  // "HALL OF FAME"
     EXPECT_TRUE(quiet(LevelCompletedPicture, 16, 68, 303, 150));  // tally and next stage
     EXPECT_GT(bright(LevelCompletedPicture, 0, 64), 500);
     EXPECT_GT(bright(GameOverPicture, 60, 180), 2000);
+}
+
+// Relative luminance (sRGB) of a 5-5-5 pixel, and the contrast ratio of
+// two luminances.
+double luminance(uint16_t v)
+{
+    auto lin = [](int c5) {
+        double c = c5 / 31.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(v >> 10 & 31) + 0.7152 * lin(v >> 5 & 31) + 0.0722 * lin(v & 31);
+}
+
+double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+// The yellow text at the top of the picture (the status line in a stage;
+// the instruction line and the scroller on the title screen) reads over
+// every pixel that can pass behind it: any column of the background, any
+// offset of the cloud layers the world draws.
+TEST_F(PicturesTest, TopTextReadsOverEverySkyAndCloud)
+{
+    start_up();
+    make_named_colours();
+    const double text = luminance(text_colour);
+    struct Band {
+        int top, bottom;  // picture rows
+    };
+    const Band status[] = {{10, 25}};
+    const Band title[] = {{12, 19}, {30, 37}};
+    struct Case {
+        WorldTheme world;
+        bool clouds;
+        std::vector<Band> bands;
+    };
+    const Case cases[] = {
+        {WorldTheme::Water, true, {std::begin(status), std::end(status)}},
+        {WorldTheme::Snow, true, {std::begin(status), std::end(status)}},
+        {WorldTheme::Cave, false, {std::begin(status), std::end(status)}},
+        {WorldTheme::Title, false, {std::begin(status), std::end(status)}},
+        {WorldTheme::IceCave, false, {std::begin(status), std::end(status)}},
+        {WorldTheme::Lava, false, {std::begin(status), std::end(status)}},
+        {WorldTheme::Title, true, {std::begin(title), std::end(title)}},  // the title screen
+    };
+    const int cloud_top[2] = {0, 24};
+    for (const Case& c : cases) {
+        game.world = c.world;
+        load_world_graphics();
+        double worst = 100;
+        for (const Band& b : c.bands)
+            for (int y = b.top; y <= b.bottom; y++) {
+                for (int x = 0; x < BackgroundWidth; x++)
+                    worst = std::min(worst, contrast(text, luminance(BackgroundFrames[0][y * BackgroundWidth + x])));
+                for (int layer = 0; layer < 2 && c.clouds; layer++) {
+                    int row = y - cloud_top[layer];
+                    if (row < 0 || row >= CloudLayerHeights[layer]) continue;
+                    for (int x = 0; x < CloudLayerWidth; x++)
+                        if (uint16_t v = CloudLayers[layer][row * CloudLayerWidth + x])
+                            worst = std::min(worst, contrast(text, luminance(v)));
+                }
+            }
+        EXPECT_GE(worst, 3.0) << "world " << int(c.world) << (c.clouds ? " with clouds" : "");
+    }
+}
+
+// Mean colour (8-bit channels) of the drawn pixels of a tile cell, and the
+// distance between two colours.
+struct Rgb {
+    double r = 0, g = 0, b = 0;
+};
+
+Rgb rgb_of(uint16_t v) { return {(v >> 10 & 31) * 255 / 31.0, (v >> 5 & 31) * 255 / 31.0, (v & 31) * 255 / 31.0}; }
+
+Rgb mean_colour(const std::vector<uint16_t>& pixels)
+{
+    Rgb m;
+    int n = 0;
+    for (uint16_t v : pixels) {
+        if (v == Key) continue;
+        Rgb c = rgb_of(v);
+        m.r += c.r, m.g += c.g, m.b += c.b, n++;
+    }
+    if (n) m.r /= n, m.g /= n, m.b /= n;
+    return m;
+}
+
+double distance(Rgb a, Rgb b) { return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b)); }
+
+double mean_luminance(const std::vector<uint16_t>& pixels)
+{
+    double sum = 0;
+    int n = 0;
+    for (uint16_t v : pixels)
+        if (v != Key) sum += luminance(v), n++;
+    return n ? sum / n : 0;
+}
+
+// A deadly tile never passes for ground. Water and lava (drawn half
+// see-through over the background where stages put them, rows 190..229,
+// or opaque when deep) differ in colour from every solid tile of their
+// world; spikes stand out from that background.
+TEST_F(PicturesTest, DeadlyTilesLookUnlikeSolidOnes)
+{
+    build_tile_class();
+    auto legend = read_legend();
+    for (const auto& [name, world] : legend_worlds()) {
+        game.world = world;
+        load_world_graphics();
+        std::vector<uint16_t> band(BackgroundFrames[0] + 190 * BackgroundWidth,
+                                   BackgroundFrames[0] + 230 * BackgroundWidth);
+        Rgb behind = mean_colour(band);
+        std::vector<Rgb> solids;
+        for (const LegendLine& l : legend)
+            if (l.world == name && tile_class[l.code] == TileClass::Solid)
+                solids.push_back(mean_colour(cell(TileSheets[0], l.code)));
+        for (int code : {8, 9, 10, 11, 100}) {
+            Rgb liquid = mean_colour(cell(TileSheets[0], code));
+            if (code != 100) liquid = {(liquid.r + behind.r) / 2, (liquid.g + behind.g) / 2, (liquid.b + behind.b) / 2};
+            double nearest = 1e9;
+            for (Rgb solid : solids) nearest = std::min(nearest, distance(liquid, solid));
+            EXPECT_GE(nearest, 30) << name << " code " << code;
+        }
+        for (int code : {60, 61})
+            EXPECT_GE(contrast(mean_luminance(cell(TileSheets[0], code)), mean_luminance(band)), 2.0)
+                << name << " code " << code;
+    }
+}
+
+// Code 6 is drawn half see-through: a veil of one light tint with faint
+// detail lets the background's shapes show; a strong pattern of its own
+// (leading, stripes) makes it read as a block.
+TEST_F(PicturesTest, SeeThroughTileIsAVeil)
+{
+    for (WorldTheme w : {WorldTheme::Water, WorldTheme::Snow, WorldTheme::Cave, WorldTheme::Title,
+                         WorldTheme::Lava}) {
+        game.world = w;
+        load_world_graphics();
+        for (int p = 0; p < 4; p++) {
+            auto six = cell(TileSheets[p], 6);
+            double mean = mean_luminance(six), spread = 0;
+            for (uint16_t v : six) spread += (luminance(v) - mean) * (luminance(v) - mean);
+            EXPECT_LE(std::sqrt(spread / 64), 0.11) << "world " << int(w) << " page " << p;
+        }
+    }
 }
 
 TEST_F(PicturesTest, LegendMatchesTileClassesAndSheets)
@@ -371,7 +537,8 @@ TEST(PaintTool, RebuildIsByteForByteTheSame)
 TEST(PaintTool, PreviewFolderHasEveryContactSheet)
 {
     std::vector<std::string> names = {"sprites.png", "overlays.png", "overlays_raw.png", "clouds.png",
-                                      "stages.png", "shots.png"};
+                                      "stages.png", "shots.png", "title.png", "hud_Water.png",
+                                      "hud_Snow.png", "hud_Title.png"};
     for (const char* world : {"Water", "Snow", "Cave", "Title", "IceCave", "Lava"}) {
         names.push_back(std::string("world_") + world + ".png");
         names.push_back(std::string("shot_") + world + ".png");

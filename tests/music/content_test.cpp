@@ -3,6 +3,7 @@
 
 #include <libopenmpt/libopenmpt.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <sstream>
@@ -168,6 +169,38 @@ TEST_P(ModuleTest, LoopsFromItsRestartPosition)
             EXPECT_LT(mod.get_current_order(), static_cast<int>(length));
         }
     }
+}
+
+// A minute as the game renders it (44100 Hz, nearest-point mixing): the
+// two sides differ, as instruments panned across the stage make them, and
+// the level stays where the mix was set, with headroom above the peaks.
+TEST_P(ModuleTest, PlaysInStereoAtItsLevel)
+{
+    std::string bytes = data_file(GetParam().file);
+    ASSERT_FALSE(bytes.empty());
+    std::ostringstream log;
+    openmpt::module mod(bytes.data(), bytes.size(), log);
+    mod.set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, 1);
+    mod.set_repeat_count(-1);
+    const int rate = 44100;
+    std::vector<float> buffer(rate * 2);
+    double left = 0, right = 0, cross = 0, peak = 0;
+    for (int second = 0; second < 60; ++second) {
+        ASSERT_EQ(mod.read_interleaved_stereo(rate, rate, buffer.data()), static_cast<size_t>(rate));
+        for (size_t i = 0; i < buffer.size(); i += 2) {
+            double l = buffer[i], r = buffer[i + 1];
+            left += l * l;
+            right += r * r;
+            cross += l * r;
+            peak = std::max({peak, std::fabs(l), std::fabs(r)});
+        }
+    }
+    double correlation = cross / std::sqrt(left * right);
+    double rms_db = 10 * std::log10((left + right) / (2.0 * 60 * rate));
+    EXPECT_LT(correlation, 0.95);
+    EXPECT_GT(rms_db, -24.0);
+    EXPECT_LT(rms_db, -18.0);
+    EXPECT_LT(20 * std::log10(peak), -3.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Music, ModuleTest,

@@ -17,6 +17,14 @@ int run(const std::string& command)
     return std::system((command + " 2> errors.txt").c_str());
 }
 
+// The module zerla-xm makes of a score, built in the current folder; empty
+// when the score is refused (errors.txt says why).
+std::string module_from(const std::string& score)
+{
+    write_bytes("s.txt", score);
+    return run(Tools + "/zerla-xm s.txt s.xm") == 0 ? read_bytes("s.xm") : std::string();
+}
+
 // Every built file comes out byte for byte the same when made again.
 TEST(ContentTools, RebuildGivesTheSameBytes)
 {
@@ -50,14 +58,12 @@ TEST(ContentTools, RebuildGivesTheSameBytes)
 TEST(ContentTools, SmallScoreBecomesAModule)
 {
     ScratchDir dir;
-    write_bytes("s.txt", "song Tiny\nchannels 2\ninstrument beep wave=square vol=40\n"
-                         "alias B C-4@beep\n"
-                         "part tune step=2 inst=beep\n    C-4 E-4 (G-4 .)x2 ^ B\n"
-                         "pattern a rows=16\n    1 tune\n    2 tune +12\n"
-                         "order a | a\n");
-    ASSERT_EQ(run(Tools + "/zerla-xm s.txt s.xm"), 0) << read_bytes("errors.txt");
-    std::string xm = read_bytes("s.xm");
-    ASSERT_GT(xm.size(), 336u);
+    std::string xm = module_from("song Tiny\nchannels 2\ninstrument beep wave=square vol=40\n"
+                                 "alias B C-4@beep\n"
+                                 "part tune step=2 inst=beep\n    C-4 E-4 (G-4 .)x2 ^ B\n"
+                                 "pattern a rows=16\n    1 tune\n    2 tune +12\n"
+                                 "order a | a\n");
+    ASSERT_GT(xm.size(), 336u) << read_bytes("errors.txt");
     EXPECT_EQ(xm.substr(17, 4), "Tiny");
     EXPECT_EQ(static_cast<uint8_t>(xm[64]), 2);   // two order entries
     EXPECT_EQ(static_cast<uint8_t>(xm[66]), 1);   // restart at the mark
@@ -75,11 +81,10 @@ TEST(ContentTools, SmallScoreBecomesAModule)
 TEST(ContentTools, PatternOptionsShapeTheCells)
 {
     ScratchDir dir;
-    write_bytes("s.txt", "channels 2\ninstrument a\ninstrument b wave=saw\n"
-                         "part p step=2 inst=a\n    C-4,E-4 .\n"
-                         "pattern x rows=4\n    1-2 p >1 v30 @b\norder x\n");
-    ASSERT_EQ(run(Tools + "/zerla-xm s.txt s.xm"), 0) << read_bytes("errors.txt");
-    std::string xm = read_bytes("s.xm");
+    std::string xm = module_from("channels 2\ninstrument a\ninstrument b wave=saw\n"
+                                 "part p step=2 inst=a\n    C-4,E-4 .\n"
+                                 "pattern x rows=4\n    1-2 p >1 v30 @b\norder x\n");
+    ASSERT_FALSE(xm.empty()) << read_bytes("errors.txt");
     size_t cells = 336 + 9;
     auto byte = [&](size_t i) { return static_cast<uint8_t>(xm.at(cells + i)); };
     // Row 0: both channels empty.
@@ -123,6 +128,40 @@ INSTANTIATE_TEST_SUITE_P(
                              "bad.txt:9: part q is 3 rows, which does not fit the pattern's 64"},
                     BadScore{"instrument e env=\norder a\n", "bad.txt:6: an envelope has 1 to 12 points"},
                     BadScore{"", "the order list needs 1 to 256 entries"}));
+
+// A note with an instrument takes the sample's panning, so the channel's
+// panning goes with every such note: as an 8xx effect, or in the volume
+// column when the note has an effect of its own. Key-offs carry none.
+TEST(ContentTools, PanningGoesWithEveryNote)
+{
+    ScratchDir dir;
+    std::string xm = module_from("channels 4\npan 1=-64 2-3=-32,32\ninstrument a\n"
+                                 "part p inst=a\n    C-4 ^\npart c inst=a\n    C-4,E-4 .\npart f inst=a\n"
+                                 "    C-4!A0F .\npattern x rows=2\n    1 f\n    2-3 c\n    4 p pan=64\norder x\n");
+    ASSERT_FALSE(xm.empty()) << read_bytes("errors.txt");
+    const uint8_t cells[] = {
+        0x9F, 49, 1, 0xC0, 0x0A, 0x0F,  // left, in the volume column beside the effect
+        0x9B, 49, 1, 8, 64,             // half left
+        0x9B, 53, 1, 8, 192,            // half right
+        0x9B, 49, 1, 8, 255,            // the pattern's own panning: right
+        0x80, 0x80, 0x80, 0x81, 97,     // row 1: only the key-off
+    };
+    for (size_t i = 0; i < sizeof cells; ++i)
+        EXPECT_EQ(static_cast<uint8_t>(xm.at(336 + 9 + i)), cells[i]) << "byte " << i;
+
+    const BadScore bad[] = {
+        {"pan 1=70\n", "s.txt:2: bad panning 1=70"},
+        {"pan 3-5=1,2\n", "s.txt:2: bad panning 3-5=1,2"},
+        {"pan 1=0\npart q inst=a\n    C-4v20!A0F\npattern x rows=1\n    1 q\norder x\n",
+         "s.txt:6: no room for the panning of channel 1"},
+        {"part q inst=a\n    C-4\npattern x rows=1\n    1 q\npan 1=0\norder x\n",
+         "s.txt:6: pan must come before the patterns"},
+    };
+    for (const BadScore& c : bad) {
+        EXPECT_EQ(module_from(std::string("instrument a\n") + c.text), "");
+        EXPECT_NE(read_bytes("errors.txt").find(c.message), std::string::npos) << read_bytes("errors.txt");
+    }
+}
 
 TEST(ContentTools, BadEffectDescriptionIsRefused)
 {

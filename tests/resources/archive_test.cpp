@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -130,6 +131,27 @@ TEST(LzssDecode, ReferenceOnlyGroupsGive24To144Bytes)
     }
 }
 
+// The richest stream of each size (longest references, a literal for an
+// odd last byte) decodes to exactly the limit.
+TEST(LzssDecode, DecodedLimitIsReachedAndNeverPassed)
+{
+    for (size_t n = 0; n <= 3 * 17 + 1; n++) {
+        Bytes packed;
+        while (packed.size() < n) {
+            size_t rest = std::min<size_t>(n - packed.size() - 1, 16);
+            packed.push_back(static_cast<uint8_t>(rest % 2 ? 1 << (rest / 2) : 0));
+            for (size_t k = 0; k + 1 < rest; k += 2)
+                packed = cat({packed, ref(100, 18)});
+            if (rest % 2)
+                packed.push_back('x');
+        }
+        ASSERT_EQ(packed.size(), n);
+        EXPECT_EQ(decode(packed, 1000).size(), lzss_decoded_limit(n)) << n << " packed bytes";
+    }
+    EXPECT_EQ(lzss_decoded_limit(17), 144u);
+    EXPECT_EQ(lzss_decoded_limit(0xFFFFFFFFu), 0xFFFFFFFFull / 17 * 144);
+}
+
 TEST(LzssDecode, NeverWritesPastTheDestination)
 {
     Bytes packed = cat({{0x01, 'A'}, ref(4078, 18), ref(4078, 18)});
@@ -148,6 +170,7 @@ TEST(LzssDecode, MatchesTheRingWindowDecoderOnRandomStreams)
         Bytes packed = random_bytes(seed * 37 % 9000, seed, 256);
         Bytes expected = reference_decode(packed, 1 << 20);
         ASSERT_EQ(decode(packed, 1 << 20), expected) << "seed " << seed;
+        ASSERT_LE(expected.size(), lzss_decoded_limit(packed.size())) << "seed " << seed;
         size_t cut = expected.size() / 2;
         ASSERT_EQ(decode(packed, cut), Bytes(expected.begin(), expected.begin() + cut)) << "seed " << seed;
     }

@@ -160,7 +160,7 @@ TEST_F(TgaTest, MissingNameIsFatal)
     archive({{"Here.tga", tga({1})}});
     uint16_t out;
     EXPECT_EXIT(load_tga_image("Gone.tga", 1, &out), ::testing::ExitedWithCode(0),
-                "Fatal error during installation:\r\nUnable to open Gone.tga!");
+                "Fatal error during installation:\nUnable to open Gone.tga!");
 }
 
 TEST(ConvertTgaWords, ShortCutsMatchTheGeneralFormula)

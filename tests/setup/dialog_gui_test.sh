@@ -5,7 +5,10 @@
 #   2. opens the about box through the window menu (Alt+Space), closes it,
 #      leaves with Escape and checks that nothing was written or started;
 #   3. with a directory where the settings file belongs, Enter shows a
-#      message, the dialog stays open and the game is not started.
+#      message, the dialog stays open and the game is not started;
+#   4. a single Enter saves and runs right after a click on a radio button
+#      or a check box, or a check box's Alt mnemonic, which leave the focus
+#      on that button.
 # Usage: dialog_gui_test.sh ZERLASETUP GRAB_WINDOW SCREENSHOT.png
 # Exit code 77 (skipped) when there is no Xvfb or xdotool.
 setup="$1"
@@ -45,6 +48,8 @@ echo "Xvfb on $DISPLAY"
 
 mkdir "$dir/game"
 cd "$dir/game" || exit 1
+# A game folder: the settings and the game live in it.
+: >data.lzs
 cat >ZerlaRealms083 <<'GAME'
 #!/bin/sh
 echo "$#" > started.tmp && mv started.tmp started
@@ -150,4 +155,26 @@ wait_for_setup_end
 [ -d ZerlaRealms.ini/in-the-way ] || fail "the directory in the way was touched"
 [ -f started ] && fail "the game was started although nothing was saved"
 echo "ok: an unwritable file gives a message, keeps the dialog and starts nothing"
+
+# --- 4: one Enter saves, whatever button has the focus ----------------------
+rm -r ZerlaRealms.ini
+# action | what it changes | the three bytes then saved (octal for printf)
+while IFS='|' read -r action what bytes; do
+    start_setup
+    case "$action" in
+    click*) set -- $action; click_at "$2" "$3" ;;
+    key*) xdotool key "${action#key }"; sleep 0.3 ;;
+    esac
+    xdotool key Return
+    wait_for_setup_end
+    printf "$bytes" >"$expected"
+    cmp "$expected" ZerlaRealms.ini || { od -c ZerlaRealms.ini; fail "after $what: ZerlaRealms.ini differs"; }
+    [ -f started ] || fail "after $what: the game was not started"
+    rm started ZerlaRealms.ini
+done <<'CASES'
+click 14 58|a click on "11025 Hz"|\002\000\000
+click 14 85|a click on "Enable &HardSID Support"|\000\000\001
+key alt+h|Alt+H|\000\000\001
+CASES
+echo "ok: one Enter saves and runs after a click on a radio button or check box and after Alt+H"
 exit 0

@@ -9,7 +9,9 @@
 #include <thread>
 
 #include "frontend/settings.h"
+#include "install_layout.h"
 #include "setup/setup_state.h"
+#include "shell/files.h"
 #include "test_support.h"
 
 namespace {
@@ -200,4 +202,37 @@ TEST(SetupDialog, MissingGameIsNotStarted)
 {
     ScratchDir dir;
     EXPECT_FALSE(after_dialog(DialogStep::CloseOk, GameProgram));
+}
+
+TEST(SetupDialog, AnInstalledSetupSavesIntoTheXdgFolderAndStartsTheGameBesideIt)
+{
+    ScratchDir dir;
+    std::string bin = dir.path() + "/prefix/bin";
+    std::filesystem::create_directories(bin);
+    std::filesystem::current_path(bin);
+    write_stand_in_game();
+    std::string data = (std::filesystem::path(bin) / DataDirFromProgram).lexically_normal().string();
+    std::filesystem::create_directories(data);
+    write_bytes(data + "/data.lzs", "");
+    std::filesystem::create_directories(dir.path() + "/work");
+    std::filesystem::current_path(dir.path() + "/work");
+    ScopedEnv xdg("XDG_DATA_HOME", (dir.path() + "/xdg").c_str());
+
+    ASSERT_TRUE(locate_game_folders(nullptr, bin + "/ZerlaSetup"));
+    SetupState state;
+    state.rate_index = 2;
+    state.path = data + "/Data/zerla.sid";
+    std::string message;
+    ASSERT_EQ(press_save_and_run(state, SettingsFileName, &message), DialogStep::CloseOk) << message;
+    EXPECT_EQ(read_bytes(dir.path() + "/xdg/zerla-realms/ZerlaRealms.ini"), bytes3(2, 0, 0) + state.path);
+    EXPECT_FALSE(std::filesystem::exists(SettingsFileName));
+    SetupState loaded;
+    load_setup_state(SettingsFileName, &loaded);
+    EXPECT_EQ(loaded.path, state.path);
+
+    EXPECT_EQ(game_program(bin + "/ZerlaSetup"), bin + "/ZerlaRealms083");
+    EXPECT_TRUE(after_dialog(DialogStep::CloseOk, game_program(bin + "/ZerlaSetup").c_str()));
+    EXPECT_TRUE(wait_for_file("started"));
+    game_folders = GameFolders{};
+    EXPECT_EQ(game_program(bin + "/ZerlaSetup"), GameProgram);
 }

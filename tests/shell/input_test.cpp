@@ -7,30 +7,34 @@
 
 TEST(GamepadFolding, SetsKeysStrictlyBeyondTheDeadZone)
 {
-    struct Case { int x, y; bool third_button; std::vector<int> held; };
+    struct Case { int x, y; int button; std::vector<int> held; };
     const Case cases[] = {
-        {-500, 0, false, {}},
-        {500, 0, false, {}},
-        {-501, 0, false, {KeyLeft}},
-        {501, 0, false, {KeyRight}},
-        {0, -501, false, {KeyUp}},
-        {0, 1000, false, {}},  // pushing down does nothing
-        {0, 0, true, {KeyUp, KeySpace, Key1}},
+        {-500, 0, -1, {}},
+        {500, 0, -1, {}},
+        {-501, 0, -1, {KeyLeft}},
+        {501, 0, -1, {KeyRight}},
+        {0, -501, -1, {KeyUp}},
+        {0, 1000, -1, {}},  // pushing down does nothing
+        {0, 0, PadThirdButton, {KeyUp, KeySpace, Key1}},
+        {0, 0, PadSouthButton, {KeyUp, KeySpace, Key1}},
+        {0, 0, 1, {}},  // East and the rest do nothing
+        {0, 0, 3, {}},
+        {-1000, 0, PadSouthButton, {KeyLeft, KeyUp, KeySpace, Key1}},
     };
     for (const Case& c : cases) {
         uint8_t keys[256] = {};
         PlatformPad pad;
         pad.x = c.x;
         pad.y = c.y;
-        if (c.third_button)
-            pad.buttons[2] = 0x80;
+        if (c.button >= 0)
+            pad.buttons[c.button] = 0x80;
         fold_gamepad(keys, pad);
         int held = 0;
         for (int k = 0; k < 256; k++)
             held += keys[k] ? 1 : 0;
-        EXPECT_EQ(held, static_cast<int>(c.held.size())) << c.x << "," << c.y;
+        EXPECT_EQ(held, static_cast<int>(c.held.size())) << c.x << "," << c.y << " button " << c.button;
         for (int k : c.held)
-            EXPECT_EQ(keys[k], 0x80) << c.x << "," << c.y << " key " << k;
+            EXPECT_EQ(keys[k], 0x80) << c.x << "," << c.y << " button " << c.button << " key " << k;
     }
 }
 

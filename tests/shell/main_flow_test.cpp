@@ -7,6 +7,7 @@
 
 #include "frontend/settings.h"
 #include "shell/shell.h"
+#include "stage/stage_data.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 // Stage loading: object table, marker scans, the generator, external files.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -226,19 +227,26 @@ TEST(ExternalStage, ExactLengthIsTaken)
     game.external_stage_loaded = 0;
 }
 
-TEST(ExternalStageDeathTest, MissingFileEndsWithTheBox)
+// Whatever cannot be played whole ends the program with the box and -1.
+TEST(ExternalStageDeathTest, RefusedWithTheBoxAndMinusOne)
 {
-    ScratchDir dir;
-    EXPECT_EXIT(read_external_stage("\"nothing.lev\""), testing::ExitedWithCode(255),
-                "Fatal Error: Unable to load external level: \"nothing.lev\"\r\nPress OK to exit game");
-}
-
-TEST(ExternalStageDeathTest, LongerFileIsRefused)
-{
-    ScratchDir dir;
-    write_bytes("long.lev", std::string(10130, '\x01'));
-    EXPECT_EXIT(read_external_stage("long.lev"), testing::ExitedWithCode(255),
-                "Unable to load external level: long.lev\r\nPress OK to exit game");
+    struct Case {
+        const char* path;
+        void (*make)();
+    };
+    const Case cases[] = {
+        {"\"nothing.lev\"", [] {}},  // quotes are part of the name
+        {"long.lev", [] { write_bytes("long.lev", std::string(10130, '\x01')); }},
+        {"stages", [] { std::filesystem::create_directory("stages"); }},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        c.make();
+        std::string message = std::string("Fatal Error: Unable to load external level: ") + c.path +
+                              "\nPress OK to exit game";
+        EXPECT_EXIT(read_external_stage(c.path), testing::ExitedWithCode(255), testing::HasSubstr(message))
+            << c.path;
+    }
 }
 
 }  // namespace

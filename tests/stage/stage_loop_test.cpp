@@ -7,6 +7,7 @@
 
 #include "audio/sid_player.h"
 #include "frontend/demo.h"
+#include "frontend/highscore.h"
 #include "frontend/settings.h"
 #include "render/blit.h"
 #include "platform/headless/headless.h"
@@ -229,6 +230,49 @@ TEST_F(StageLoop, EscapeCutsTheGameOverShort)
             keys[KeyEscape] = 0x80;
     });
     EXPECT_LT(headless_frame_count() - flips_before, static_cast<uint64_t>(stage_run.frame_counter) + 20);
+}
+
+// Nobody is at the keys while a demo plays: a lost life ends the demo, with
+// no game over and no name entry, whatever lives and score the last game
+// left behind.
+TEST_F(StageLoop, PlaybackLostLifeEndsTheDemoWithoutGameOver)
+{
+    struct Case {
+        const char* what;
+        int lives;
+        int diamonds;     // taken before this stage
+        bool diamond;     // one more in her fall, the hundredth
+        int lives_after;  // when the stage ends; the life is not taken here
+    };
+    const Case cases[] = {
+        {"left with one life by the last game", 1, 0, false, 1},
+        {"an extra life gained from 0, then lost", 0, 99, true, 1},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        write_bytes("demo.dmo", std::string("\x00\x01", 2) + std::string(4 * 600, '\0'));
+        StageFixture f;  // no ground: she falls out of the picture
+        if (c.diamond)
+            f.diamond(1, 3);
+        reset_program_state();
+        game.lives = c.lives;
+        game.score = 50000;  // enough for the table
+        diamond_count = c.diamonds;
+        default_high_scores();
+        HighScoreTable before = high_scores;
+        quiet_hall_of_fame();
+        demo_mode = DemoMode::Playback;
+        snprintf(demo_path, sizeof demo_path, "%s", "demo.dmo");
+        uint64_t flips_before = headless_frame_count();
+        // Return held throughout, so a name entry would end at once.
+        StageResult r = play(f, [](uint64_t, uint8_t keys[256]) { keys[KeyReturn] = 0x80; });
+        EXPECT_EQ(r, StageResult::LifeLost) << c.what;
+        EXPECT_EQ(game.lives, c.lives_after) << c.what;
+        EXPECT_EQ(headless_frame_count() - flips_before, static_cast<uint64_t>(stage_run.frame_counter))
+            << c.what << ": frames after the stage's own";
+        EXPECT_EQ(memcmp(&high_scores, &before, sizeof before), 0) << c.what << ": the table changed";
+        EXPECT_FALSE(std::filesystem::exists(HighScoreFileName)) << c.what;
+    }
 }
 
 // A small stage with a walker, a diamond, a block and a gap; the script

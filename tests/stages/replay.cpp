@@ -5,6 +5,7 @@
 
 #include "resources/world_graphics.h"
 #include "shell/game_state.h"
+#include "stage/stage_data.h"
 #include "stage/stage_world.h"
 #include "stage/tile_class.h"
 

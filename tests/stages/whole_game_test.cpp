@@ -118,7 +118,7 @@ KeyboardRead play(uint64_t read_index, uint8_t keys[256], void* context)
 
 }  // namespace
 
-TEST(WholeGame, EveryStageFromItsProofIntoTheHallOfFame)
+TEST(WholeGameFromProofs, EveryStageIntoTheHallOfFame)
 {
     for (const char* f : {"data.lzs", "Data/TITLE.XM", "Data/ENDPART.XM", "Data/LAVA.XM"})
         if (!fs::exists(fs::path(ZERLA_GAME_DIR) / f))

@@ -116,6 +116,16 @@ int unpack(const char* path, const char* dir)
             status = 1;
             continue;
         }
+        // The size is the directory's word; the packed bytes bound it.
+        if (e.unpacked_size > lzss_decoded_limit(e.packed_size)) {
+            fprintf(stderr,
+                    "zerla-lzs: skipping entry %d (%s): it claims %u unpacked bytes, "
+                    "but its %u packed bytes give at most %llu\n",
+                    i, name.c_str(), e.unpacked_size, e.packed_size,
+                    static_cast<unsigned long long>(lzss_decoded_limit(e.packed_size)));
+            status = 1;
+            continue;
+        }
         // By index: find_entry would take the first of two equal names.
         std::vector<uint8_t> data(e.unpacked_size);
         select_entry(i);

@@ -23,6 +23,8 @@ struct Statement {
 
 using Step = std::vector<Cell>; // the notes of one step (several for a chord)
 
+constexpr int NoPan = 1000; // the sample's own panning
+
 struct Part {
     int inst = 0, step = 1, vol = -1;
     std::vector<Step> steps;
@@ -35,6 +37,7 @@ struct Reader {
     std::map<std::string, std::string> aliases;
     std::map<std::string, Part> parts;
     std::vector<std::pair<std::string, std::string>> order_names; // where, name
+    std::vector<int> channel_pan = std::vector<int>(32, NoPan); // -64..64 per channel
     int restart_mark = -1;
     std::string error;
 
@@ -145,6 +148,30 @@ bool numbers(const std::string& s, char sep, size_t count, std::vector<double>& 
         out.push_back(v);
     }
     return out.size() == count;
+}
+
+// "A" or "A-B": channels from 1 up to `channels`.
+bool channel_range(const std::string& s, int channels, int& first, int& last)
+{
+    auto dash = s.find('-');
+    return to_int(s.substr(0, dash), first) && to_int(dash == std::string::npos ? s : s.substr(dash + 1), last) &&
+           first >= 1 && last >= first && last <= channels;
+}
+
+// "V" or "V1,V2,...": a panning from -64 (left) to 64 (right) for each
+// channel of a range of `count`; a single value serves them all.
+bool pan_list(const std::string& s, int count, std::vector<int>& pans)
+{
+    pans.clear();
+    for (const std::string& piece : split(s, ',')) {
+        int v = 0;
+        if (!to_int(piece, v) || v < -64 || v > 64)
+            return false;
+        pans.push_back(v);
+    }
+    if (pans.size() == 1)
+        pans.assign(static_cast<size_t>(count), pans[0]);
+    return static_cast<int>(pans.size()) == count;
 }
 
 bool instrument_setting(Reader& r, Instrument& inst, const std::string& where, const std::string& pair)
@@ -471,22 +498,22 @@ bool read_pattern(Reader& r, const Statement& st, const std::vector<std::string>
         if (w.size() < 2)
             return r.fail(l.where, "expected CHANNEL PART [+N|-N] [>N] [vN] [@INST]");
         int first = 0, last = 0;
-        auto dash = w[0].find('-');
-        if (!to_int(w[0].substr(0, dash), first) ||
-            !to_int(dash == std::string::npos ? w[0] : w[0].substr(dash + 1), last) || first < 1 || last < first ||
-            last > channels)
+        if (!channel_range(w[0], channels, first, last))
             return r.fail(l.where, "bad channel " + w[0]);
         auto it = r.parts.find(w[1]);
         if (it == r.parts.end())
             return r.fail(l.where, "unknown part " + w[1]);
         // Options: transposition, a delay in rows (the part comes in that
         // much later, its end wrapping round to the pattern's start), a
-        // volume and an instrument for every note.
+        // volume, an instrument and a panning for every note.
         int transpose = 0, delay = 0, volume = -1, inst = 0;
+        std::vector<int> pans(r.channel_pan.begin() + first - 1, r.channel_pan.begin() + last);
         for (size_t i = 2; i < w.size(); ++i) {
             const std::string& o = w[i];
             bool ok = o.size() > 1;
-            if (ok && (o[0] == '+' || o[0] == '-'))
+            if (o.rfind("pan=", 0) == 0)
+                ok = pan_list(o.substr(4), last - first + 1, pans);
+            else if (ok && (o[0] == '+' || o[0] == '-'))
                 ok = to_int(o[0] == '+' ? o.substr(1) : o, transpose);
             else if (ok && o[0] == '>')
                 ok = to_int(o.substr(1), delay) && delay >= 0;
@@ -531,6 +558,21 @@ bool read_pattern(Reader& r, const Statement& st, const std::vector<std::string>
                         c.inst = static_cast<uint8_t>(inst);
                     if (volume >= 0)
                         c.vol = static_cast<uint8_t>(0x10 + volume);
+                    // A note with an instrument resets the channel to the
+                    // sample's panning, so every such note carries its own.
+                    int pan = pans[k];
+                    if (pan != NoPan) {
+                        int xm_pan = std::min(255, 128 + 2 * pan);
+                        if (c.fx == 0 && c.param == 0) {
+                            c.fx = 8;
+                            c.param = static_cast<uint8_t>(xm_pan);
+                        } else if (c.vol == 0) {
+                            c.vol = static_cast<uint8_t>(0xC0 + (xm_pan >> 4));
+                        } else
+                            return r.fail(l.where, "no room for the panning of channel " +
+                                                       std::to_string(first + static_cast<int>(k)) +
+                                                       ": the note has a volume and an effect");
+                    }
                 }
                 p.cells[static_cast<size_t>(at * channels + first - 1) + k] = c;
             }
@@ -570,6 +612,23 @@ bool read_statement(Reader& r, const Statement& st)
         for (size_t i = 2; i < words.size(); ++i)
             text += words[i];
         r.aliases[words[1]] = text;
+        return true;
+    }
+    if (key == "pan") {
+        // pan CHANNEL=VALUE ...; a range takes a list, as in 3-5=-40,0,40.
+        if (!r.song.patterns.empty())
+            return r.fail(where, "pan must come before the patterns");
+        if (words.size() < 2)
+            return r.fail(where, "pan CHANNEL=VALUE ...");
+        for (size_t i = 1; i < words.size(); ++i) {
+            auto eq = words[i].find('=');
+            int first = 0, last = 0;
+            std::vector<int> pans;
+            if (eq == std::string::npos || !channel_range(words[i].substr(0, eq), r.song.channels, first, last) ||
+                !pan_list(words[i].substr(eq + 1), last - first + 1, pans))
+                return r.fail(where, "bad panning " + words[i]);
+            std::copy(pans.begin(), pans.end(), r.channel_pan.begin() + first - 1);
+        }
         return true;
     }
     if (key == "order") {
@@ -620,7 +679,7 @@ bool read_score(const std::string& path, Song& song)
         } else
             statements.push_back({l, {}});
     }
-    Reader r{song, {}, {}, {}, {}, {}, -1, {}};
+    Reader r{song, {}, {}, {}, {}, {}, std::vector<int>(32, NoPan), -1, {}};
     for (const Statement& st : statements)
         if (!read_statement(r, st))
             break;

@@ -7,7 +7,8 @@
 // hexadecimal, no prefixes). The registers are loaded, the pairs written
 // straight into ram, one instruction runs, and one line comes back:
 // PC SP A X Y P and the same addresses as ADDR=VAL read from ram.
-// Memory is kept from line to line.
+// Memory is kept from line to line. Standard output carries these lines
+// only; the interpreter's warnings go to standard error.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,6 +87,7 @@ int main(int argc, char** argv)
         return 2;
     }
     cpu_power_on();
+    cpu_set_warning_stream(stderr);
     int status = 0;
     std::string line;
     int number = 0;

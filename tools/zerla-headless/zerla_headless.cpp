@@ -1,14 +1,17 @@
 // zerla-headless: the whole game on the headless backend, steered by a key
 // script. Run it in a game directory:
 //
-//   zerla-headless [--keys SCRIPT] [--frames N] [--paced] [--shots DIR --every K] [STAGE FILE]
+//   zerla-headless [--keys SCRIPT] [--frames N [--end-by close|TERM|INT]] [--paced]
+//                  [--shots DIR --every K] [STAGE FILE]
 //
 // Script lines ('#' starts a comment):
 //   FRAME tap KEY...          held for one keyboard read at or after FRAME
 //   FIRST-LAST hold KEY...    held on every read while FIRST <= frame <= LAST
 // Keys: ESC RETURN SPACE BACKSPACE LEFT RIGHT UP DOWN DEL END F1 RCTRL
-// KPMUL, letters A-Z, digits 0-9, COMMA, PERIOD. The game ends after N
-// frames (default: runs until it quits) as if the window were closed.
+// KPMUL, KPENTER, letters A-Z, digits 0-9, COMMA, PERIOD. The game ends
+// after N frames (default: runs until it quits) as if the window were
+// closed, or by the signal SIGTERM or SIGINT that --end-by names.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,7 +33,7 @@ struct KeyName {
 const KeyName KeyNames[] = {
     {"ESC", 0x01},  {"RETURN", 0x1C}, {"SPACE", 0x39}, {"BACKSPACE", 0x0E}, {"LEFT", 0xCB},
     {"RIGHT", 0xCD}, {"UP", 0xC8},    {"DOWN", 0xD0},  {"DEL", 0xD3},       {"END", 0xCF},
-    {"F1", 0x3B},   {"RCTRL", 0x9D},  {"KPMUL", 0x37}, {"COMMA", 0x33},     {"PERIOD", 0x34},
+    {"F1", 0x3B},   {"RCTRL", 0x9D},  {"KPMUL", 0x37}, {"KPENTER", 0x9C}, {"COMMA", 0x33},     {"PERIOD", 0x34},
     {"A", 0x1E}, {"B", 0x30}, {"C", 0x2E}, {"D", 0x20}, {"E", 0x12}, {"F", 0x21}, {"G", 0x22},
     {"H", 0x23}, {"I", 0x17}, {"J", 0x24}, {"K", 0x25}, {"L", 0x26}, {"M", 0x32}, {"N", 0x31},
     {"O", 0x18}, {"P", 0x19}, {"Q", 0x10}, {"R", 0x13}, {"S", 0x1F}, {"T", 0x14}, {"U", 0x16},
@@ -49,6 +52,8 @@ struct ScriptLine {
 
 std::vector<ScriptLine> script;
 uint64_t frame_limit = 0;
+int end_signal = 0;  // 0: a close request
+bool ended = false;
 std::string shots_dir;
 uint64_t shot_every = 0;
 
@@ -131,7 +136,12 @@ void on_frame(uint64_t frame, const uint16_t* pixels, void*)
 {
     if (shot_every && frame % shot_every == 0)
         write_shot(frame, pixels);
-    if (frame_limit && frame + 1 >= frame_limit)
+    if (!frame_limit || frame + 1 < frame_limit || ended)
+        return;
+    ended = true;
+    if (end_signal)
+        raise(end_signal);
+    else
         headless_push_close_request();
 }
 
@@ -147,7 +157,12 @@ int main(int argc, char** argv)
             load_script(argv[++i]);
         else if (a == "--frames" && i + 1 < argc)
             frame_limit = std::stoull(argv[++i]);
-        else if (a == "--paced")
+        else if (a == "--end-by" && i + 1 < argc && (argv[i + 1] == std::string("close") ||
+                                                     argv[i + 1] == std::string("TERM") ||
+                                                     argv[i + 1] == std::string("INT"))) {
+            std::string how = argv[++i];
+            end_signal = how == "TERM" ? SIGTERM : how == "INT" ? SIGINT : 0;
+        } else if (a == "--paced")
             config.pace_85hz = true;
         else if (a == "--shots" && i + 1 < argc)
             shots_dir = argv[++i];
@@ -156,7 +171,8 @@ int main(int argc, char** argv)
         else if (!a.empty() && a[0] != '-')
             stage_file = stage_file.empty() ? a : stage_file + " " + a;
         else {
-            fprintf(stderr, "usage: zerla-headless [--keys SCRIPT] [--frames N] [--paced] [--shots DIR --every K] [STAGE]\n");
+            fprintf(stderr, "usage: zerla-headless [--keys SCRIPT] [--frames N [--end-by close|TERM|INT]] [--paced] "
+                            "[--shots DIR --every K] [STAGE]\n");
             return 2;
         }
     }

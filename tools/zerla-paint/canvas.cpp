@@ -110,7 +110,11 @@ bool write_tga(const std::string& path, const Canvas& c, TgaKind kind)
     return std::fclose(f) == 0 && ok;
 }
 
-bool write_png(const std::string& path, const Canvas& c, int scale)
+namespace {
+
+// Writes w x h pixels of 3 (RGB) or 4 (RGBA) bytes; pixel(x, y, out) fills one.
+template <typename Pixel>
+bool write_png_pixels(const std::string& path, int w, int h, int channels, Pixel pixel)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
@@ -121,32 +125,45 @@ bool write_png(const std::string& path, const Canvas& c, int scale)
         std::fclose(f);
         return false;
     }
-    int w = c.width * scale, h = c.height * scale;
     png_init_io(png, f);
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, w, h, 8, channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    std::vector<uint8_t> row(size_t(w) * 3);
+    std::vector<uint8_t> row(size_t(w) * size_t(channels));
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            Colour p = c.get(x / scale, y / scale);
-            int r, g, b;
-            if (opaque(p)) {
-                uint16_t v = to_word(p);
-                r = (v >> 10 & 31) * 255 / 31;
-                g = (v >> 5 & 31) * 255 / 31;
-                b = (v & 31) * 255 / 31;
-            } else {
-                bool dark = ((x / 4) + (y / 4)) & 1;
-                r = g = b = dark ? 40 : 56;
-            }
-            row[size_t(x) * 3] = uint8_t(r);
-            row[size_t(x) * 3 + 1] = uint8_t(g);
-            row[size_t(x) * 3 + 2] = uint8_t(b);
-        }
+        for (int x = 0; x < w; ++x) pixel(x, y, &row[size_t(x) * size_t(channels)]);
         png_write_row(png, row.data());
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return std::fclose(f) == 0;
+}
+
+}  // namespace
+
+bool write_png(const std::string& path, const Canvas& c, int scale)
+{
+    return write_png_pixels(path, c.width * scale, c.height * scale, 3, [&](int x, int y, uint8_t* out) {
+        Colour p = c.get(x / scale, y / scale);
+        if (opaque(p)) {
+            uint16_t v = to_word(p);
+            out[0] = uint8_t((v >> 10 & 31) * 255 / 31);
+            out[1] = uint8_t((v >> 5 & 31) * 255 / 31);
+            out[2] = uint8_t((v & 31) * 255 / 31);
+        } else {
+            bool dark = ((x / 4) + (y / 4)) & 1;
+            out[0] = out[1] = out[2] = dark ? 40 : 56;
+        }
+    });
+}
+
+bool write_png_rgba(const std::string& path, const Canvas& c, int scale)
+{
+    return write_png_pixels(path, c.width * scale, c.height * scale, 4, [&](int x, int y, uint8_t* out) {
+        Colour p = c.get(x / scale, y / scale);
+        out[0] = uint8_t(red(p));
+        out[1] = uint8_t(green(p));
+        out[2] = uint8_t(blue(p));
+        out[3] = opaque(p) ? 255 : 0;
+    });
 }

@@ -69,3 +69,5 @@ bool write_tga(const std::string& path, const Canvas& c, TgaKind kind);
 // Writes the picture as the game would show it (16-bit rounding), with
 // transparent pixels as a dark checkerboard, scaled up by an integer factor.
 bool write_png(const std::string& path, const Canvas& c, int scale = 1);
+// Full colour with transparency, for pictures outside the game (the icon).
+bool write_png_rgba(const std::string& path, const Canvas& c, int scale = 1);

@@ -3,6 +3,9 @@
 //
 //   zerla-paint ART_DIR OUT_DIR [PREVIEW_DIR SAMPLE_STAGE]
 //   zerla-paint --legend          prints the tile legend
+//   zerla-paint --icon ART_DIR OUT_DIR
+//                                 the desktop icon: zerla-realms-48.png,
+//                                 -128.png, -256.png and zerla-realms.svg
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -78,11 +81,14 @@ int main(int argc, char** argv)
         std::fputs(legend_text().c_str(), stdout);
         return 0;
     }
-    if (argc != 3 && argc != 5) {
+    bool icon = argc == 4 && std::string(argv[1]) == "--icon";
+    if (argc != 3 && argc != 5 && !icon) {
         std::fprintf(stderr, "usage: zerla-paint ART_DIR OUT_DIR [PREVIEW_DIR SAMPLE_STAGE]\n"
-                             "       zerla-paint --legend\n");
+                             "       zerla-paint --legend\n"
+                             "       zerla-paint --icon ART_DIR OUT_DIR\n");
         return 2;
     }
+    if (icon) ++argv;
     ArtBook art;
     std::string error;
     if (!load_art_folder(argv[1], art, error)) {
@@ -91,6 +97,18 @@ int main(int argc, char** argv)
     }
     out_dir = argv[2];
     std::filesystem::create_directories(out_dir);
+
+    if (icon) {
+        // 48 pixels from the small tile doubled, the rest from the big one:
+        // every pixel of the art stays a whole square.
+        Canvas small = paint_icon(art, 24), big = paint_icon(art, 32);
+        bool ok = write_png_rgba(out_dir + "/zerla-realms-48.png", small, 2) &&
+                  write_png_rgba(out_dir + "/zerla-realms-128.png", big, 4) &&
+                  write_png_rgba(out_dir + "/zerla-realms-256.png", big, 8) &&
+                  write_svg(out_dir + "/zerla-realms.svg", big);
+        if (!ok) std::fprintf(stderr, "zerla-paint: cannot write the icon into %s\n", out_dir.c_str());
+        return ok ? 0 : 1;
+    }
 
     // Fixed pictures.
     save("HallOfFame.tga", paint_overlay(art, Overlay::HallOfFame), TgaKind::Opaque);

@@ -9,15 +9,18 @@
 
 namespace {
 
-// Draws a line of capitals at scale s, centred on the picture at row y.
-void lettering(Canvas& pic, const ArtBook& art, const std::string& text, int y, int s, Colour top, Colour bottom)
+// Draws a line of capitals from the glyph set ("letter_" or "small_")
+// scaled by sx across and sy down, centred on the picture; the glyphs' top
+// row lands on row y.
+void lettering(Canvas& pic, const ArtBook& art, const std::string& set, const std::string& text, int y, int sx,
+               int sy, Colour top, Colour bottom)
 {
-    int gap = s, w = 0, space = 3 * s;
-    auto glyph = [&](char ch) { return render(art, std::string("letter_") + ch, "ink"); };
-    for (char ch : text) w += (ch == ' ' ? space : glyph(ch).width * s) + gap;
+    int gap = sx, w = 0, space = 3 * sx;
+    auto glyph = [&](char ch) { return render(art, set + ch, "ink"); };
+    for (char ch : text) w += (ch == ' ' ? space : glyph(ch).width * sx) + gap;
     w -= gap;
     int x0 = (pic.width - w) / 2;
-    int h = 7 * s;
+    int h = glyph(text[0]).height * sy;
     Canvas mask(pic.width, h + 8);
     int x = x0;
     for (char ch : text) {
@@ -27,12 +30,12 @@ void lettering(Canvas& pic, const ArtBook& art, const std::string& text, int y, 
         }
         Canvas g = glyph(ch);
         for (int j = 0; j < h; ++j)
-            for (int i = 0; i < g.width * s; ++i)
-                if (opaque(g.get(i / s, j / s))) mask.set(x + i, j + 4, hex(0xffffff));
-        x += g.width * s + gap;
+            for (int i = 0; i < g.width * sx; ++i)
+                if (opaque(g.get(i / sx, j / sy))) mask.set(x + i, j + 4, hex(0xffffff));
+        x += g.width * sx + gap;
     }
     // Outline and drop shadow first, then the bevelled face.
-    int ring = std::max(2, s / 2);
+    int ring = std::min(sx, sy) == 1 ? 1 : std::max(2, std::min(sx, sy) / 2);
     for (int j = 0; j < mask.height; ++j)
         for (int i = 0; i < mask.width; ++i) {
             bool near = false, shadow = false;
@@ -50,6 +53,8 @@ void lettering(Canvas& pic, const ArtBook& art, const std::string& text, int y, 
         for (int i = 0; i < mask.width; ++i) {
             if (!opaque(mask.get(i, j))) continue;
             Colour c = mix(top, bottom, double(j - 4) / h);
+            pic.set(i, y + j - 4, c);
+            if (sy == 1) continue;  // strokes one row thin take no bevel
             bool lit = !opaque(mask.get(i - 1, j)) || !opaque(mask.get(i, j - 1));
             bool dark = !opaque(mask.get(i + 1, j)) || !opaque(mask.get(i, j + 1));
             if (lit) c = shade(c, 1.4);
@@ -133,16 +138,16 @@ Canvas paint_overlay(const ArtBook& art, Overlay which)
                 else if (y == 50 || y == 189) pic.set(x, y, hex(0x802010));
                 else if (y > 50 && y < 189) pic.set(x, y, mix(hex(0x000000), hex(0x300810), std::abs(y - 120) / 70.0));
             }
-        lettering(pic, art, "GAME", 62, 7, hex(0xffe0c0), hex(0xd01818));
-        lettering(pic, art, "OVER", 128, 7, hex(0xffe0c0), hex(0xd01818));
+        lettering(pic, art, "letter_", "GAME", 62, 7, 7, hex(0xffe0c0), hex(0xd01818));
+        lettering(pic, art, "letter_", "OVER", 128, 7, 7, hex(0xffe0c0), hex(0xd01818));
         sparkles(pic, 4, 44, 131, 10);
         sparkles(pic, 196, 236, 137, 10);
         break;
     }
     case Overlay::StageCompleted:
         gradient(pic, hex(0x0c1850), hex(0x040818));
-        lettering(pic, art, "STAGE", 6, 4, gold_top, gold_bottom);
-        lettering(pic, art, "COMPLETED", 40, 3, gold_top, gold_bottom);
+        lettering(pic, art, "letter_", "STAGE", 6, 4, 4, gold_top, gold_bottom);
+        lettering(pic, art, "letter_", "COMPLETED", 40, 3, 3, gold_top, gold_bottom);
         // The calm band for the tally (rows 70..88) and the next-stage
         // lines (130..148).
         panel(pic, 12, 64, 307, 154, hex(0x02040c), hex(0xe0a830));
@@ -150,12 +155,16 @@ Canvas paint_overlay(const ArtBook& art, Overlay which)
         sparkles(pic, 160, 236, 139, 14);
         break;
     case Overlay::HallOfFame:
+        // On the title screen the game writes its instruction line (rows
+        // 12..19) and the scroller (30..37) under this picture, so the top
+        // stays a calm dusk; the heading sits between the scroller and the
+        // table's header row (50), on the frame's top edge.
         gradient(pic, hex(0x301050), hex(0x0a0418));
-        sparkles(pic, 2, 42, 149, 12);
-        lettering(pic, art, "HALL OF FAME", 12, 3, gold_top, gold_bottom);
-        // The table: header at row 50, fifteen rows from 60, the prompts
-        // down to row 222.
-        panel(pic, 4, 44, 315, 234, hex(0x04020c), hex(0xe0a830));
+        sparkles(pic, 3, 8, 149, 6);
+        sparkles(pic, 23, 26, 151, 5);
+        panel(pic, 4, 47, 315, 234, hex(0x04020c), hex(0xe0a830));
+        pic.fill_rect(7, 49, 306, 1, hex(0x04020c));  // no inner rim over the header row
+        lettering(pic, art, "small_", "HALL OF FAME", 39, 2, 1, gold_top, gold_bottom);
         break;
     }
     return pic;

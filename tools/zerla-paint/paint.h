@@ -56,13 +56,23 @@ std::vector<Canvas> paint_tile_pages(const ArtBook& art, Look look, const Canvas
 Canvas paint_sprite_sheet(const ArtBook& art);
 Canvas paint_clouds(int layer);  // 0: 640x23, 1: 640x42
 
-// Backgrounds: the 960-wide pictures and their animated strips.
+// Backgrounds: the 960-wide pictures and their animated strips, painted
+// down to the picture's last row (the play field ends at row 230; the
+// rows below it show the background alone).
+constexpr int BackgroundRows = 240;
+constexpr int StripRows = BackgroundRows - 185;
 Canvas paint_mountains_water(bool dusk);        // 960x185
-Canvas paint_water_strip(bool dusk, int frame);  // 960x45
-Canvas paint_mountains_snow();                  // 960x230
-Canvas paint_cave(bool icy);                    // 960x230
+Canvas paint_water_strip(bool dusk, int frame);  // 960x55, rows 185..239
+Canvas paint_mountains_snow();                  // 960x240
+Canvas paint_cave(bool icy);                    // 960x240
 Canvas paint_mountains_lava();                  // 960x185
-Canvas paint_lava_strip(int frame);             // 960x45
+Canvas paint_lava_strip(int frame);             // 960x55
 
 enum class Overlay { HallOfFame, GameOver, StageCompleted };
 Canvas paint_overlay(const ArtBook& art, Overlay which);
+
+// The desktop icon: the heroine jumping over a tile of sky, 24 or 32
+// pixels square.
+Canvas paint_icon(const ArtBook& art, int size);
+// The picture as SVG, one square per pixel run, for any size.
+bool write_svg(const std::string& path, const Canvas& c);

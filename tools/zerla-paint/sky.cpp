@@ -140,7 +140,8 @@ Canvas paint_mountains_water(bool dusk)
 {
     Canvas c(960, 185);
     if (!dusk) {
-        sky(c, {hex(0x2860c8), hex(0x4a8ee0), hex(0x8cc0f0), hex(0xd4ecff)}, 185);
+        // A deep zenith: the yellow status line reads over it.
+        sky(c, {hex(0x1a44a0), hex(0x2c68c4), hex(0x6aa8e8), hex(0xd4ecff)}, 185);
         mountains(c, {11, 150, 60, 105, 120, hex(0xb8c8ec), hex(0x8090c8), hex(0xc8dcf8), 0.35, hex(0xffffff),
                       hex(0xc0d0f0), 22},
                   185);
@@ -174,14 +175,14 @@ Canvas paint_mountains_water(bool dusk)
 
 Canvas paint_water_strip(bool dusk, int frame)
 {
-    Canvas c(960, 45);
+    Canvas c(960, StripRows);
     double phase = 2 * Pi * frame / 20.0;
     Colour near = dusk ? hex(0x2a1848) : hex(0x1a4c9c);
     Colour far = dusk ? hex(0xc86058) : hex(0x78b8e8);
     Colour glint = dusk ? hex(0xffd890) : hex(0xf4fcff);
-    for (int y = 0; y < 45; ++y) {
-        double depth = y / 44.0;
-        for (int x = 0; x < 960; ++x) {
+    for (int y = 0; y < c.height; ++y) {
+        double depth = y / (c.height - 1.0);
+        for (int x = 0; x < c.width; ++x) {
             Colour col = mix(far, near, std::pow(depth, 0.7));
             // Swell bands: drift with the frame and loop every 20 frames.
             double wave = std::sin(x * 0.045 + y * 0.9 - phase * 2) + std::sin(x * 0.021 - y * 0.5 + phase * 3);
@@ -200,22 +201,36 @@ Canvas paint_water_strip(bool dusk, int frame)
 
 Canvas paint_mountains_snow()
 {
-    Canvas c(960, 230);
-    sky(c, {hex(0x4c80c8), hex(0x86b0e4), hex(0xc8dcf4)}, 200);
-    mountains(c, {41, 168, 70, 130, 140, hex(0xd0dcf4), hex(0x8ca4d0), hex(0xb8cce8), 0.35, hex(0xf0f6ff),
+    Canvas c(960, BackgroundRows);
+    // A deep winter zenith behind the status line, pale towards the peaks.
+    sky(c, {hex(0x1e4c98), hex(0x3a70b8), hex(0x86b0e4), hex(0xc8dcf4)}, 200);
+    mountains(c, {41, 168, 70, 118, 140, hex(0xd0dcf4), hex(0x8ca4d0), hex(0xb8cce8), 0.35, hex(0xf0f6ff),
                   hex(0xa0b4dc), 60},
-              230);
+              c.height);
     mountains(c, {43, 190, 40, 85, 100, hex(0xdce8f8), hex(0x8ea6d0), hex(0xc4d6f0), 0.1, hex(0xffffff),
                   hex(0xa0b4dc), 40},
-              230);
-    pines(c, 47, 200, hex(0x24504c), hex(0xf0f8ff), 230);
-    // Snow field in front.
+              c.height);
+    pines(c, 47, 200, hex(0x24504c), hex(0xf0f8ff), c.height);
+    // A snow bank in front, then a dark mountain lake down to the picture's
+    // last row: the deadly water of the play field, drawn half see-through,
+    // stays dark over it.
     for (int x = 0; x < 960; ++x) {
         double top = 205 + 6 * fbm(x, 0, 40, 3, 49);
-        for (int y = int(top); y < 230; ++y) {
+        double shore = 217 + 3 * fbm(x, 0, 24, 2, 57);
+        for (int y = int(top); y < c.height; ++y) {
             double n = fbm(x, y, 12, 3, 53);
-            double l = 1.0 - (y - top) * 0.004 + (n - 0.5) * 0.08;
-            c.set(x, y, shade(hex(0xb8cce8), std::clamp(l, 0.8, 1.1)));
+            if (y < shore) {
+                double l = 1.0 - (y - top) * 0.004 + (n - 0.5) * 0.08;
+                c.set(x, y, shade(hex(0xb8cce8), std::clamp(l, 0.8, 1.1)));
+                continue;
+            }
+            // Still water reflecting the sky in long streaks.
+            double depth = (y - shore) / (c.height - shore);
+            Colour col = mix(hex(0x2a4c78), hex(0x0c1a30), std::sqrt(depth));
+            double streak = std::sin(x * 0.07 + std::sin(y * 0.9) * 2) * std::sin(x * 0.013 + y * 0.5);
+            if (streak > 0.8) col = mix(col, hex(0x9cc0e8), 0.5);
+            if (y == int(shore)) col = hex(0x5a7cae);
+            c.set(x, y, col);
         }
     }
     return c;
@@ -223,12 +238,13 @@ Canvas paint_mountains_snow()
 
 Canvas paint_cave(bool icy)
 {
-    Canvas c(960, 230);
+    constexpr int RoofRows = 60;
+    Canvas c(960, BackgroundRows);
     Colour deep = icy ? hex(0x0c1a34) : hex(0x140e10);
     Colour rock = icy ? hex(0x2a4a78) : hex(0x3c3028);
     Colour lit = icy ? hex(0x6ea0d0) : hex(0x6a5646);
     // Back wall: layered rock with soft light pools.
-    for (int y = 0; y < 230; ++y)
+    for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < 960; ++x) {
             double n = fbm(x, y * 1.6, 48, 5, icy ? 61 : 67);
             double strata = std::sin(y * 0.22 + n * 6) * 0.5 + 0.5;
@@ -242,8 +258,8 @@ Canvas paint_cave(bool icy)
     for (int i = 0; i < 9; ++i) {
         double cx = 60 + i * 105 + hash01(i, 1, 71) * 50;
         double w = 10 + hash01(i, 2, 71) * 14;
-        for (int y = 0; y < 230; ++y) {
-            double pinch = 1.0 - 0.45 * std::sin(Pi * y / 230.0);
+        for (int y = 0; y < c.height; ++y) {
+            double pinch = 1.0 - 0.45 * std::sin(Pi * y / c.height);
             double half = w * pinch + (fbm(cx, y, 6, 2, 73 + i) - 0.5) * 4;
             for (int x = int(cx - half); x <= int(cx + half); ++x) {
                 double t = (x - (cx - half)) / (2 * half);
@@ -257,11 +273,11 @@ Canvas paint_cave(bool icy)
     auto spike = [&](double cx, double len, double w, bool down) {
         for (int k = 0; k < int(len); ++k) {
             double half = w * (1.0 - double(k) / len);
-            int y = down ? k : 229 - k;
+            int y = down ? k : c.height - 1 - k;
             for (int x = int(cx - half); x <= int(cx + half); ++x) {
                 double t = (x - (cx - half)) / std::max(1.0, 2 * half);
                 Colour col = mix(lit, deep, t);
-                if (icy && t < 0.3) col = mix(col, hex(0xd8f4ff), 0.5);
+                if (icy && t < 0.3) col = mix(col, hex(0xa8d0f0), 0.3);
                 c.set(x, y, shade(col, 0.85));
             }
         }
@@ -271,7 +287,9 @@ Canvas paint_cave(bool icy)
         spike(i * 16 + hash01(i, 4, 83) * 14, 6 + hash01(i, 5, 83) * 22, 3 + hash01(i, 6, 83) * 6, false);
     }
     if (icy) {
-        // Glittering crystal clusters on the wall.
+        // Crystal clusters grown into the far wall: dim, blue and hazed like
+        // the wall around them, so they never pass for the icicles and
+        // crystals of the play field.
         for (int i = 0; i < 16; ++i) {
             int cx = int(hash01(i, 7, 89) * 960), cy = 40 + int(hash01(i, 8, 89) * 160);
             for (int k = 0; k < 3; ++k) {
@@ -282,12 +300,17 @@ Canvas paint_cave(bool icy)
                     double w = s < len - 4 ? 2.6 : 2.6 * (len - s) / 4.0;  // a prism with a pointed tip
                     for (double t = -w; t <= w; t += 0.5) {
                         int x = int(cx + ux * s - uy * t), y = int(cy + uy * s + ux * t);
-                        Colour col = t < -w * 0.3 ? hex(0xf0fcff) : t < w * 0.3 ? hex(0x9ad8f8) : hex(0x4a98d0);
-                        c.set(x, y, col);
+                        Colour col = t < -w * 0.3 ? hex(0x5a88b8) : t < w * 0.3 ? hex(0x40709e) : hex(0x2c5482);
+                        c.set(x, y, mix(col, c.get(x, y), 0.35));
                     }
                 }
             }
         }
+    }
+    // The roof lies in shadow: the status line reads over it.
+    for (int y = 0; y < RoofRows; ++y) {
+        double t = double(y) / RoofRows;
+        for (int x = 0; x < 960; ++x) c.set(x, y, shade(c.get(x, y), 0.4 + 0.6 * t * t * (3 - 2 * t)));
     }
     return c;
 }
@@ -311,9 +334,9 @@ Canvas paint_mountains_lava()
 
 Canvas paint_lava_strip(int frame)
 {
-    Canvas c(960, 45);
+    Canvas c(960, StripRows);
     double t = frame / 20.0;
-    for (int y = 0; y < 45; ++y)
+    for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < 960; ++x) {
             // Crust plates drift right while the glow beneath pulses; every
             // term goes round a whole number of times in 20 frames.
@@ -334,24 +357,43 @@ Canvas paint_clouds(int layer)
     Canvas c(640, h);
     int seed = layer == 0 ? 111 : 113;
     const double cut = layer == 0 ? 0.6 : 0.58;
+    // The yellow text at the top of the picture (status line rows 10..25,
+    // the title's instruction line and scroller, rows 12..37) must never
+    // have a cloud behind it: layer 0 (picture rows 0..22) keeps to the
+    // rows above the text, the bellies of clouds above the picture's edge;
+    // layer 1 (rows 24..65) starts below the scroller.
+    const double top = layer == 0 ? -6.0 : 14.0;
+    const double bottom = layer == 0 ? 8.0 : double(h);
     // Density: billows of noise under a soft vertical envelope, with a lump
     // pattern that makes separate clouds; everything repeats every 320.
     auto density = [&](double x, double y) {
-        double v = std::clamp(std::min(y + 1.0, h - y - 0.5) / (h * 0.5), 0.0, 1.0);
+        if (y < std::max(top, 0.0) || y >= bottom) return 0.0;
+        double mid = (bottom - top) * 0.5;
+        double v = std::clamp(std::min(y - top + 1.0, bottom - y - 0.5) / mid, 0.0, 1.0);
         double n = fbm(x, y * 1.8, layer == 0 ? 32 : 40, 4, seed, 320, 0);
-        double lumps = value_noise(x, 0, layer == 0 ? 40 : 64, seed + 5, layer == 0 ? 8 : 5);
-        return n * 0.9 + lumps * 0.6 - (1.0 - std::sqrt(v)) * 0.9;
+        double lumps = value_noise(x, 0, layer == 0 ? 40.0 : 320.0 / 6, seed + 5, layer == 0 ? 8 : 6);
+        if (layer == 0)  // separate bellies, deepest where the lumps are
+            return n * 0.6 + lumps * 1.1 - (1.0 - std::sqrt(v)) * 0.9 - 0.12;
+        return n * 0.9 + lumps * 0.7 - (1.0 - std::sqrt(v)) * 0.8 + 0.05;
     };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < 320; ++x) {
             double d = density(x, y);
-            if (d < cut) continue;
+            // The rim is dithered: every other pixel lets the sky through, so
+            // the edge takes the colour of the sky it drifts over (blue by
+            // day, rose at dusk on the title screen).
+            bool rim = d >= cut - 0.035 && d < cut;
+            if (d < cut && !(rim && ((x + y) & 1))) continue;
             // Lit from above: pixels whose upper neighbours are thinner are
-            // bright, the undersides grey-blue.
+            // bright, the undersides lilac, which sits under a blue day sky
+            // and a dusk sky alike.
             double above = density(x, y - 3), below = density(x, y + 3);
             double light = std::clamp(0.55 + (d - above) * 4 - (d - below) * 2, 0.0, 1.0);
-            Colour col = ramp({hex(0x98a8cc), hex(0xc8d4ec), hex(0xf0f6ff), hex(0xffffff)}, light);
-            if (d < cut + 0.02) col = shade(col, 0.92);
+            // The shaded undersides are dithered with the sky as well: they
+            // turn blue-grey by day and rose at dusk.
+            if (light < 0.3 && ((x + y) & 1)) continue;
+            Colour col = ramp({hex(0x8a7ca8), hex(0xb8aace), hex(0xe6d8e6), hex(0xfff2ea)}, light);
+            if (d < cut + 0.02) col = shade(col, 0.9);
             c.set(x, y, col);
             c.set(x + 320, y, col);
         }

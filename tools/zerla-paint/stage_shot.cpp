@@ -1,6 +1,8 @@
 // zerla-stage-shot: each world's stage picture drawn by the game's own
 // stage code on the headless display, from the packed pictures and the
-// sample strip, saved as PNG for reviewers.
+// sample strip, saved as PNG for reviewers; the title screen as it runs,
+// with and without the high-score overlay; and the top of the picture,
+// where the yellow text is, over the cloud layers at many offsets.
 //
 //   zerla-stage-shot DATA.LZS SAMPLE_STAGE OUT_DIR
 #include <cstdio>
@@ -12,13 +14,17 @@
 #include <vector>
 
 #include "canvas.h"
+#include "frontend/highscore.h"
+#include "frontend/title.h"
 #include "paint.h"
 #include "platform/headless/headless.h"
 #include "resources/archive.h"
 #include "resources/world_graphics.h"
 #include "shell/display.h"
 #include "shell/game_state.h"
+#include "shell/input.h"
 #include "stage/heroine.h"
+#include "stage/stage_data.h"
 #include "stage/stage_picture.h"
 #include "stage/stage_world.h"
 
@@ -62,6 +68,8 @@ std::vector<uint8_t> sample_stage(const std::vector<std::string>& rows, int* her
     return data;
 }
 
+Colour from_word(uint16_t p) { return rgb((p >> 10 & 31) * 255 / 31, (p >> 5 & 31) * 255 / 31, (p & 31) * 255 / 31); }
+
 Canvas view_picture()
 {
     Canvas c(320, 240);
@@ -69,12 +77,43 @@ Canvas view_picture()
         const uint16_t* row =
             reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(back_buffer.pixels) +
                                               (y + ViewTop) * back_buffer.pitch) + ViewLeft;
-        for (int x = 0; x < 320; ++x) {
-            uint16_t p = row[x];
-            c.set(x, y, rgb((p >> 10 & 31) * 255 / 31, (p >> 5 & 31) * 255 / 31, (p & 31) * 255 / 31));
-        }
+        for (int x = 0; x < 320; ++x) c.set(x, y, from_word(row[x]));
     }
     return c;
+}
+
+// The title screen, run by the game itself: frames are caught as they are
+// shown, keys come from a little script.
+constexpr int HudRows = 40;     // the rows that hold yellow text
+constexpr int HudStrips = 16;
+
+struct TitleRun {
+    Canvas plain, overlay;
+    Canvas hud{320, HudRows * HudStrips};
+};
+
+KeyboardRead title_keys(uint64_t read, uint8_t keys[256], void*)
+{
+    if (read >= 700 && read < 720) keys[KeyS] = 0x80;  // the high-score overlay
+    if (read >= 1400) keys[KeyEscape] = 0x80;
+    return KeyboardRead::Ok;
+}
+
+void title_frame(uint64_t frame, const uint16_t* pixels, void* context)
+{
+    TitleRun& run = *static_cast<TitleRun*>(context);
+    auto picture = [&] {
+        Canvas c(320, 240);
+        for (int i = 0; i < 320 * 240; ++i) c.set(i % 320, i / 320, from_word(pixels[i]));
+        return c;
+    };
+    if (frame == 300) run.plain = picture();
+    if (frame == 710) run.overlay = picture();
+    // Every 80 frames the near clouds move 40 pixels and the far ones 20.
+    if (frame % 80 == 0 && frame / 80 < HudStrips)
+        for (int y = 0; y < HudRows; ++y)
+            for (int x = 0; x < 320; ++x)
+                run.hud.set(x, int(frame / 80) * HudRows + y, from_word(pixels[y * 320 + x]));
 }
 
 }  // namespace
@@ -143,5 +182,40 @@ int main(int argc, char** argv)
         ++n;
     }
     write_png(std::string(argv[3]) + "/shots.png", all, 1);
+
+    // The status line of the clouded worlds over the clouds at sixteen
+    // offsets of each layer and of the background.
+    for (const Shot& s : {Shot{WorldTheme::Water, "Water"}, Shot{WorldTheme::Snow, "Snow"}}) {
+        game.world = s.world;
+        load_world_graphics();
+        Canvas hud(320, HudRows * HudStrips);
+        for (int k = 0; k < HudStrips; ++k) {
+            camera.cloud_x[0] = 20.0 * k;
+            camera.cloud_x[1] = 20.0 * k + 10.0;
+            camera.background_x = 40.0 * k;
+            lock_back_buffer();
+            draw_stage_frame(0);
+            draw_status_line();
+            unlock_back_buffer();
+            hud.paste(view_picture().crop(0, 0, 320, HudRows), 0, HudRows * k);
+        }
+        write_png(std::string(argv[3]) + "/hud_" + s.name + ".png", hud, 2);
+    }
+
+    // The title screen as it runs, over the default high-score table.
+    default_high_scores();
+    game.world = WorldTheme::Title;
+    load_world_graphics();
+    TitleRun run;
+    headless_set_key_source(title_keys, nullptr);
+    headless_set_frame_sink(title_frame, &run);
+    run_title_screen(title_map, TitleMapLength);
+    headless_set_frame_sink(nullptr, nullptr);
+    headless_set_key_source(nullptr, nullptr);
+    Canvas title(640, 240);
+    title.paste(run.plain, 0, 0);
+    title.paste(run.overlay, 320, 0);
+    write_png(std::string(argv[3]) + "/title.png", title, 2);
+    write_png(std::string(argv[3]) + "/hud_Title.png", run.hud, 2);
     return 0;
 }

@@ -46,11 +46,13 @@ Materials materials(Look look)
                 {hex(0x585c6c), hex(0x9098a8), hex(0xd8e0ec), hex(0xffffff)},
                 {hex(0x24160e), hex(0x3a2618), hex(0x4c3422), hex(0x5c4230)}, 3};
     case Look::Snow:
-        return {{hex(0x2c3850), hex(0x48587a), hex(0x64789c), hex(0x8498b8)},
+        // Frozen grey rock under the snow; the water is black-green and
+        // freezing, nothing like the pale ice.
+        return {{hex(0x2e2a36), hex(0x4a4456), hex(0x686276), hex(0x888298)},
                 {hex(0x9cb8e0), hex(0xc8dcf4), hex(0xeaf4ff), hex(0xffffff)},
                 hex(0xff5a70), hex(0x80e0ff),
                 {hex(0x3c6c9c), hex(0x6aa0cc), hex(0x9cccec), hex(0xd4f0ff)}, hex(0x284868),
-                {hex(0x0c2a58), hex(0x1c4e90), hex(0x4a88c8), hex(0xa8d8f8)}, hex(0xffffff),
+                {hex(0x001418), hex(0x02303a), hex(0x0a5a68), hex(0x50b0c0)}, hex(0xffffff),
                 {hex(0x3c2a24), hex(0x604434), hex(0x8a6448), hex(0xb08a68)},
                 {hex(0x0c3430), hex(0x18504a), hex(0x2a6e62), hex(0x4a9080)}, hex(0x4a3428),
                 {hex(0x80b8e8), hex(0xb0dcf8), hex(0xdcf4ff), hex(0xffffff)},
@@ -61,7 +63,7 @@ Materials materials(Look look)
                 {hex(0x4a4038), hex(0x6e6052), hex(0x968670), hex(0xbcae94)},
                 hex(0x60f0a0), hex(0xc080ff),
                 {hex(0x2c2a2c), hex(0x4c4a4c), hex(0x6c6a6a), hex(0x948e88)}, hex(0x141214),
-                {hex(0x061814), hex(0x0e3a30), hex(0x1c6c58), hex(0x48a88c)}, hex(0xa0f0d8),
+                {hex(0x04301c), hex(0x08704a), hex(0x18b070), hex(0x70f0b0)}, hex(0xc0ffe0),
                 {hex(0x2a2422), hex(0x4a403a), hex(0x6a5e54), hex(0x8c8074)},
                 {hex(0x3a2418), hex(0x8a3a2a), hex(0xc8583c), hex(0xf09070)}, hex(0xd8c8a8),
                 {hex(0x6a7488), hex(0x8c98ac), hex(0xb0bccc), hex(0xd8e0ec)},
@@ -72,10 +74,10 @@ Materials materials(Look look)
                 {hex(0x2a5a28), hex(0x448a3a), hex(0x6cb850), hex(0xa8e080)},
                 hex(0xff4a6a), hex(0xffe070),
                 {hex(0x54506c), hex(0x7c7898), hex(0xa8a4c0), hex(0xd8d4ec)}, hex(0x302c40),
-                {hex(0x18104a), hex(0x34288a), hex(0x6a58d0), hex(0xb0a0ff)}, hex(0xf0e8ff),
+                {hex(0x002070), hex(0x0050c0), hex(0x2890ff), hex(0xa0e0ff)}, hex(0xf0f8ff),
                 {hex(0x6a4010), hex(0xa87020), hex(0xe0a838), hex(0xfff080)},
                 {hex(0x6a2448), hex(0xb04a7a), hex(0xe080a8), hex(0xffc8e0)}, hex(0x4a2c2c),
-                {hex(0x802060), hex(0x2050c0), hex(0xf0c040), hex(0x40c080)},
+                {hex(0x6a5a80), hex(0xc8b8e0), hex(0xf8d8b0), hex(0xf0c8d8)},  // pale panes: peach and rose
                 {hex(0x6a5830), hex(0xb09040), hex(0xf0d070), hex(0xfff8c0)},
                 {hex(0x1c1424), hex(0x281e34), hex(0x342844), hex(0x403254)}, 3};
     case Look::Lava:
@@ -87,7 +89,7 @@ Materials materials(Look look)
                 {hex(0x2a2a2e), hex(0x4a4a52), hex(0x707078), hex(0x9c9ca4)},
                 {hex(0x1a1414), hex(0x302422), hex(0x4a3630), hex(0x684c40)}, hex(0x2a1e1a),
                 {hex(0x801808), hex(0xc04010), hex(0xf08030), hex(0xffc060)},
-                {hex(0x201c1c), hex(0x403a38), hex(0x6a6260), hex(0xff8040)},
+                {hex(0x2a1c1c), hex(0x8a7c78), hex(0xd0c4bc), hex(0xfff8f0)},  // pale steel: spikes stand out from the lava
                 {hex(0x100808), hex(0x1c0e0c), hex(0x281412), hex(0x341a16)}, 2};
     }
     return materials(Look::Water);
@@ -274,7 +276,7 @@ void paint_hazard(const Cell& c, const Materials& m, Look look, int kind, int pa
                 if ((x == 2 && y == by) || (x == 5 && y == (by + 4) % 8)) col = m.foam;
                 if ((x == 3 && y == by) || (x == 6 && y == (by + 4) % 8)) col = ramp(m.hazard, 0.9);
             }
-            if (kind == 4) col = shade(col, 0.75);  // deep and opaque
+            if (kind == 4) col = shade(col, lava ? 0.62 : 0.75);  // deep and opaque; lava darker than the gold blocks
             c.set(x, y, col);
         }
 }
@@ -354,6 +356,10 @@ void paint_crown(Canvas& page, int ox, int oy, int w, int h, const Materials& m,
         }
 }
 
+// Code 6 is drawn half see-through over the background, so it has to be a
+// veil: one light tint with only faint detail, letting the background's
+// shapes show through. A strong pattern of its own makes it read as a
+// block one cannot pass.
 void paint_glass(const Cell& c, const Materials& m, Look look, int page)
 {
     for (int y = 0; y < 8; ++y)
@@ -361,16 +367,21 @@ void paint_glass(const Cell& c, const Materials& m, Look look, int page)
             double t;
             switch (look) {
             case Look::Water:  // falling water: streaks sliding down two pixels a page
-                t = 0.3 + 0.5 * hash01(x, (y - 2 * page) & 7, 61) * (x % 3 == 1 ? 1.2 : 0.7);
+                t = 0.45 + 0.3 * hash01(x, (y - 2 * page) & 7, 61) * (x % 3 == 1 ? 1.2 : 0.7);
                 break;
-            case Look::Title: {  // leaded glass
-                bool lead = x == 0 || y == 0 || x == y;
-                int pane = x > y ? 1 : 2;
-                c.set(x, y, lead ? hex(0x202030) : shade(m.glass[pane + (page % 2)], 1.0 + 0.1 * (x == 1)));
+            case Look::Title: {  // pale leaded glass catching the dusk light
+                bool lead = x == 0 || y == 0;
+                int pane = x + y < 8 ? 2 : 3;
+                Colour col = lead ? hex(0xd8b880) : m.glass[size_t(pane)];  // gilt came
+                if (!lead && x - y == 1 + 2 * (page % 2)) col = mix(col, hex(0xffffff), 0.4);  // a glint
+                c.set(x, y, col);
                 continue;
             }
-            default:  // ice, mist, haze: a soft diagonal shimmer
-                t = 0.4 + 0.35 * std::sin(2 * Pi * (x + y + 2 * page) / 8.0) + 0.1 * hash01(x, y, 63);
+            case Look::Cave:  // mist: soft wisps drifting upwards a pixel a page
+                t = 0.55 + 0.12 * std::sin(2 * Pi * (x + 2 * ((y + page) & 7)) / 8.0);
+                break;
+            default:  // ice or heat haze: a faint diagonal shimmer
+                t = 0.55 + 0.12 * std::sin(2 * Pi * (x + y + 2 * page) / 8.0) + 0.05 * hash01(x, y, 63);
             }
             c.set(x, y, ramp(m.glass, t));
         }

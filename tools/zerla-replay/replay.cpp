@@ -175,6 +175,10 @@ int main(int argc, char** argv)
         fprintf(stderr, "zerla-replay: %s is too short for a demo header\n", demo_path);
         return 1;
     }
+    if (stage < 1 || stage > LastStage) {
+        fprintf(stderr, "zerla-replay: stage %d outside 1..%d: nothing to play\n", stage, LastStage);
+        return 1;
+    }
     game.world = static_cast<WorldTheme>(world);
     game.stage_number = stage;
 
@@ -189,15 +193,19 @@ int main(int argc, char** argv)
     make_named_colours();
     // Without an archive the pictures stay black; the stage plays the same.
     if (std::filesystem::exists("data.lzs") && open_archive("data.lzs")) {
-        // The world set's caches are cut from the fixed sprite sheet too.
+        // In the game's order: the Title set comes first, and its first
+        // pixel fixes the transparent colour; then the fixed pictures, then
+        // the demo's world, whose caches are cut from the sprite sheet too.
+        game.world = WorldTheme::Title;
+        load_world_graphics();
         load_fixed_images();
+        game.world = static_cast<WorldTheme>(world);
         load_world_graphics();
     } else {
         // The Keep world loads no picture but still builds the tables.
-        WorldTheme world = game.world;
         game.world = WorldTheme::Keep;
         load_world_graphics();
-        game.world = world;
+        game.world = static_cast<WorldTheme>(world);
     }
     init_input();
     headless_set_key_source(replay_keys, nullptr);
@@ -211,10 +219,6 @@ int main(int argc, char** argv)
         headless_set_frame_sink(write_shot, &shot_writer);
     }
 
-    if (stage < 1 || stage > LastStage) {
-        fprintf(stderr, "zerla-replay: stage %d outside 1..%d: nothing to play\n", stage, LastStage);
-        return 1;
-    }
     StageSequenceEntry entry = stage_sequence(stage);
     demo_mode = DemoMode::Playback;
     game.stage_time = 69;

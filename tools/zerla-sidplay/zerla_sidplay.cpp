@@ -100,6 +100,7 @@ int main(int argc, char** argv)
     } else {
         sid_port_choose(SidTarget::Recorder);
     }
+    sid_port_keep_writes(print_writes);
 
     start_sid_player();
     if (wav_path && sid_port_target() != SidTarget::Emulated) {
@@ -109,11 +110,11 @@ int main(int argc, char** argv)
     if (subtune >= 0)
         select_subtune(subtune);
 
-    size_t printed = 0;
-    auto print_new_writes = [&](long tick) {
-        const std::vector<SidRegisterWrite>& w = sid_recorded_writes();
-        for (; printed < w.size(); printed++)
-            printf("%ld %02X=%02X\n", tick, w[printed].reg, w[printed].value);
+    // Printed and forgotten tick by tick: a long run keeps no list.
+    auto print_new_writes = [](long tick) {
+        for (const SidRegisterWrite& w : sid_recorded_writes())
+            printf("%ld %02X=%02X\n", tick, w.reg, w.value);
+        sid_clear_recorded_writes();
     };
     if (print_writes)
         print_new_writes(0);
@@ -130,7 +131,7 @@ int main(int argc, char** argv)
             sid_emu_advance_manual_clock(static_cast<uint32_t>(cycles - cycles_done));
             cycles_done = cycles;
             uint64_t frames = static_cast<uint64_t>(t) * Rate / 50;
-            sound_render(static_cast<int>(frames - frames_done));
+            headless_audio_pull(static_cast<int>(frames - frames_done));
             frames_done = frames;
         }
     }

@@ -2,16 +2,17 @@
 // and draws each stage as one long picture for review.
 //
 //   zerla-solve [--data DIR] [--beam W] [--lively] [--out DIR | --demo FILE]
-//               [--table FILE] [STAGE...]
+//               [--table FILE] [--stage-file PATH] [STAGE...]
 //   zerla-solve [--data DIR] --strips DIR [--wrap W] [STAGE...]
 //   zerla-solve [--data DIR] --human [--delay A-B] [--jitter J] [--trials N]
 //               [--seed S] [--power P] [--table FILE] [STAGE...]
 //
-// Without stage numbers it works on stages 1..19. Runs go to
-// DIR/stageNN.dmo (or the one --demo FILE); --table appends a Markdown row
-// per stage. Strips are DIR/stageNN.png and DIR/title.png. --human plays
-// each stage with the player model and prints its clear rate, the median
-// frames of the cleared trials and where the others died.
+// Without stage numbers it works on stages 1..19, or on stage 1 alone when
+// --stage-file names a player's stage, which then stands in for it. Runs
+// go to DIR/stageNN.dmo (or the one --demo FILE); --table appends a
+// Markdown row per stage. Strips are DIR/stageNN.png and DIR/title.png.
+// --human plays each stage with the player model and prints its clear
+// rate, the median frames of the cleared trials and where the others died.
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +25,7 @@
 
 #include "human.h"
 #include "solver.h"
+#include "stage/stage_data.h"
 #include "strip.h"
 
 namespace {
@@ -32,7 +34,7 @@ namespace {
 {
     fprintf(stderr,
             "usage: zerla-solve [--data DIR] [--beam W] [--lively] [--out DIR | --demo FILE] [--table FILE] "
-            "[STAGE...]\n       zerla-solve [--data DIR] --strips DIR [STAGE...]\n"
+            "[--stage-file PATH] [STAGE...]\n       zerla-solve [--data DIR] --strips DIR [STAGE...]\n"
             "       zerla-solve [--data DIR] --human [--delay A-B] [--jitter J] [--trials N] [--seed S] "
             "[--power P] [--table FILE] [STAGE...]\n");
     exit(2);
@@ -91,7 +93,7 @@ int play_stages_as_human(const std::vector<int>& stages, const HumanOptions& h, 
 
 int main(int argc, char** argv)
 {
-    std::string data_dir = ".", out_dir, demo_file, table_file, strips_dir;
+    std::string data_dir = ".", out_dir, demo_file, table_file, strips_dir, stage_file;
     int wrap = 0;
     bool human = false;
     HumanOptions h;
@@ -140,12 +142,19 @@ int main(int argc, char** argv)
             h.shots_dir = absolute(value());
         else if (a == "--power")
             h.power_level = atoi(value().c_str());
+        else if (a == "--stage-file")
+            stage_file = absolute(value());
         else if (a == "--verbose")
             o.verbose = true;
         else if (!a.empty() && a[0] != '-' && atoi(a.c_str()) >= 1 && atoi(a.c_str()) <= 19)
             stages.push_back(atoi(a.c_str()));
         else
             usage();
+    }
+    if (!stage_file.empty()) {
+        read_external_stage(stage_file.c_str());
+        if (stages.empty())
+            stages.push_back(1);
     }
     if (o.beam < 1 || (!demo_file.empty() && stages.size() != 1))
         usage();

@@ -47,14 +47,15 @@ void start_stage(int stage, uint32_t random_state, int power_level)
     diamond_count = 0;
     extra_life_threshold = 100;
     game_random_state = random_state;
-    begin_stage(builtin_stage(stage), StageLengths[stage]);
+    StageSequenceEntry entry = stage_sequence(stage);
+    begin_stage(entry.data, entry.length);
 }
 
 namespace {
 
 bool has_bobbers(int stage)
 {
-    const uint8_t* data = builtin_stage(stage);
+    const uint8_t* data = stage_sequence(stage).data;
     for (int k = 0; k < ObjectEntryCount; k++) {
         const uint8_t* e = data + ObjectTableOffset + ObjectEntrySize * k;
         if (e[0] == BobberType && (e[1] | e[2]))

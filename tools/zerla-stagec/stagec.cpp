@@ -1,15 +1,20 @@
-// zerla-stagec: compiles the stage text grids of content/stages into the
-// byte arrays the game holds as its built-in stages and title map.
+// zerla-stagec: compiles stage text grids.
 //
+//   zerla-stagec [--legend FILE] STAGE -o OUT
+//       a player's own stage, written as the stage file the game plays in
+//       place of stage 1 (ZerlaRealms083 OUT)
 //   zerla-stagec LEGEND OUT.inc FILE...
+//       the 19 built-in stages and the title map of content/stages, as the
+//       byte arrays the game holds
 //
-// A source file (see content/stages/README.md):
+// A source file (see docs/STAGES.md):
 //   stage N | title        which map this is
 //   world NAME             checked against the world the main flow uses
 //   length BYTES           stored length of the StageData
 //   object TYPE COL ROW    one object table entry (at most 32)
 //   map COL                25 lines follow: the rows of the map from COL on
 // Every map character comes from the tile legend; a space is code 0.
+// Every mistake is reported as FILE:LINE: what is wrong.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,11 +25,16 @@
 #include <string>
 #include <vector>
 
+#include "shell/files.h"
+
 namespace {
+
+#include "stagec_legend.inc"
 
 constexpr int MapOffset = 129;
 constexpr int Rows = 25;
 constexpr int Objects = 32;
+constexpr int ExternalLength = 10129;
 
 const int StageLengths[20] = {0,    9181, 10129, 9181, 9181, 9231, 9181, 9181, 9206, 9181,
                               9206, 9156, 9206,  9181, 9181, 9181, 9181, 9281, 9231, 9181};
@@ -44,6 +54,10 @@ const ObjectName ObjectNames[] = {
     {"armoured", 5}, {"bobber", 6}, {"fastflyer", 100},
 };
 
+// Built-in: one of the program's own maps, checked against the stage table.
+// Own: a player's stage, which the game plays as stage 1 in the Water world.
+enum class Kind { BuiltIn, Own };
+
 struct Source {
     std::string path;
     int number = -1;  // 0: title map
@@ -60,15 +74,12 @@ void fail(const std::string& where, const std::string& what)
     errors++;
 }
 
-std::map<char, int> read_legend(const char* path)
+std::string at(const std::string& path, int line) { return path + ":" + std::to_string(line); }
+
+std::map<char, int> parse_legend(std::istream& in)
 {
     std::map<char, int> codes;
     codes[' '] = 0;
-    std::ifstream in(path);
-    if (!in) {
-        fprintf(stderr, "zerla-stagec: cannot read %s\n", path);
-        exit(2);
-    }
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#')
@@ -83,6 +94,16 @@ std::map<char, int> read_legend(const char* path)
     return codes;
 }
 
+std::map<char, int> read_legend(const char* path)
+{
+    std::ifstream in(path);
+    if (!in) {
+        fprintf(stderr, "zerla-stagec: cannot read %s\n", path);
+        exit(2);
+    }
+    return parse_legend(in);
+}
+
 int object_code(const std::string& name)
 {
     for (const ObjectName& o : ObjectNames)
@@ -91,7 +112,33 @@ int object_code(const std::string& name)
     return -1;
 }
 
-Source read_source(const char* path, const std::map<char, int>& legend)
+std::string object_type_list()
+{
+    std::string list;
+    for (const ObjectName& o : ObjectNames)
+        list += std::string(list.empty() ? "" : ", ") + o.name;
+    return list;
+}
+
+// Reads whole numbers and nothing else; false when a word is missing, is
+// no number or something follows the last one.
+bool numbers(std::istringstream& w, std::initializer_list<int*> out)
+{
+    for (int* n : out) {
+        std::string word;
+        if (!(w >> word))
+            return false;
+        char* end = nullptr;
+        long v = strtol(word.c_str(), &end, 10);
+        if (*end || v < -1000000 || v > 1000000)
+            return false;
+        *n = static_cast<int>(v);
+    }
+    std::string rest;
+    return !(w >> rest);
+}
+
+Source read_source(const char* path, const std::map<char, int>& legend, Kind kind)
 {
     Source s;
     s.path = path;
@@ -111,7 +158,11 @@ Source read_source(const char* path, const std::map<char, int>& legend)
         int code, column, row, line;
     };
     std::vector<Entry> objects;
-    std::vector<std::pair<int, int>> blocks;  // start column, first line index
+    struct Block {
+        int column, first_row;  // first_row: index of the row 0 line, and the number of the map line
+    };
+    std::vector<Block> blocks;
+    int world_line = 0, length_line = 0;
     for (size_t i = 0; i < lines.size(); i++) {
         const std::string& l = lines[i];
         if (l.empty() || l[0] == '#')
@@ -119,55 +170,76 @@ Source read_source(const char* path, const std::map<char, int>& legend)
         std::istringstream w(l);
         std::string key;
         w >> key;
-        std::string where = std::string(path) + ":" + std::to_string(i + 1);
+        std::string where = at(path, static_cast<int>(i + 1));
         if (key == "stage") {
-            w >> s.number;
-            if (s.number < 1 || s.number > 19)
+            if (!numbers(w, {&s.number}) || s.number < 1 || s.number > 19) {
                 fail(where, "stage number outside 1..19");
+                s.number = kind == Kind::Own ? 1 : -1;
+            } else if (kind == Kind::Own && s.number != 1) {
+                fail(where, "your own stage is played as stage 1: write \"stage 1\" or leave the line out");
+            }
         } else if (key == "title") {
+            if (kind == Kind::Own)
+                fail(where, "the title map is not played as a stage");
             s.number = 0;
         } else if (key == "world") {
             w >> s.world;
+            world_line = static_cast<int>(i + 1);
         } else if (key == "length") {
-            w >> s.length;
+            if (!numbers(w, {&s.length}))
+                fail(where, "length needs one number");
+            length_line = static_cast<int>(i + 1);
         } else if (key == "object") {
             std::string type;
             int column = -1, row = -1;
-            w >> type >> column >> row;
+            w >> type;
             int code = object_code(type);
             if (code < 0)
-                fail(where, "unknown object type " + type);
-            if (column < 1 || column > 65535 || row < 0 || row > 24)
-                fail(where, "object position outside the map");
+                fail(where, "unknown object type " + type + " (known: " + object_type_list() + ")");
+            if (!numbers(w, {&column, &row}))
+                fail(where, "an object line is: object TYPE COLUMN ROW");
+            else if (column < 1 || column > 65535 || row < 0 || row > 24)
+                fail(where, "object position outside the map (columns from 1, rows 0..24)");
+            if (objects.size() == static_cast<size_t>(Objects))
+                fail(where, "more than 32 objects");
             objects.push_back({code, column, row, static_cast<int>(i + 1)});
         } else if (key == "map") {
             int column = -1;
-            w >> column;
-            if (column < 0)
+            if (!numbers(w, {&column}) || column < 0)
                 fail(where, "map block without a start column");
             if (i + Rows >= lines.size())
                 fail(where, "a map block needs 25 lines");
             blocks.push_back({column, static_cast<int>(i + 1)});
             i += Rows;
         } else {
-            fail(where, "unknown line");
+            fail(where, "unknown line (lines start with stage, world, length, object, map or #)");
         }
     }
+    if (kind == Kind::Own && s.number < 0)
+        s.number = 1;
     if (s.number < 0) {
-        fail(path, "names no stage");
+        fail(at(path, 1), "names no stage (a \"stage N\" or \"title\" line)");
         return s;
     }
-    int expected = s.number == 0 ? TitleLength : StageLengths[s.number];
-    if (s.length != expected)
-        fail(path, "length " + std::to_string(s.length) + ", expected " + std::to_string(expected));
+    int expected = kind == Kind::Own ? ExternalLength : s.number == 0 ? TitleLength : StageLengths[s.number];
+    std::string length_at = length_line ? at(path, length_line) : std::string(path);
+    if (kind == Kind::BuiltIn && s.length != expected)
+        fail(length_at, "length " + std::to_string(s.length) + ", expected " + std::to_string(expected));
+    if (kind == Kind::Own && length_line && s.length != expected)
+        fail(length_at, "length " + std::to_string(s.length) + ": a stage file is always " +
+                            std::to_string(expected) + " bytes; leave the line out");
     s.length = expected;
     const char* world = s.number == 0 ? "Title" : StageWorlds[s.number];
-    if (s.world != world)
-        fail(path, "world " + s.world + ", this stage plays in " + world);
-    if (objects.size() > static_cast<size_t>(Objects))
-        fail(path, "more than 32 objects");
+    if ((kind == Kind::BuiltIn || world_line) && s.world != world)
+        fail(world_line ? at(path, world_line) : std::string(path),
+             "world " + s.world + ", this stage plays in " + world);
     if (s.number == 0 && !objects.empty())
-        fail(path, "the title map holds no objects");
+        fail(at(path, objects[0].line), "the title map holds no objects");
+    if (blocks.empty()) {
+        fail(at(path, static_cast<int>(lines.size())), "no map block (\"map 0\" and 25 rows)");
+        return s;
+    }
+    std::string map_at = at(path, blocks[0].first_row);  // the first "map" line
 
     s.bytes.assign(s.length, 0);
     s.bytes[0] = 0;
@@ -180,30 +252,32 @@ Source read_source(const char* path, const std::map<char, int>& legend)
     }
     const int map_bytes = s.length - MapOffset;
     for (size_t b = 0; b < blocks.size(); b++) {
-        int start = blocks[b].first;
-        int limit = b + 1 < blocks.size() ? blocks[b + 1].first : 1 << 30;
+        int start = blocks[b].column;
+        int limit = b + 1 < blocks.size() ? blocks[b + 1].column : 1 << 30;
         for (int r = 0; r < Rows; r++) {
-            size_t li = static_cast<size_t>(blocks[b].second + r);
+            size_t li = static_cast<size_t>(blocks[b].first_row + r);
             if (li >= lines.size())
                 break;
             const std::string& l = lines[li];
-            std::string where = std::string(path) + ":" + std::to_string(li + 1);
+            std::string where = at(path, static_cast<int>(li + 1));
             for (size_t k = 0; k < l.size(); k++) {
                 int column = start + static_cast<int>(k);
                 auto it = legend.find(l[k]);
                 if (it == legend.end()) {
-                    fail(where, std::string("character '") + l[k] + "' is not in the tile legend");
+                    fail(where, std::string("character '") + l[k] + "' in column " + std::to_string(column) +
+                                    " is not in the tile legend");
                     continue;
                 }
                 if (it->second == 0)
                     continue;
                 if (column >= limit) {
-                    fail(where, "row runs into the next map block");
+                    fail(where, "row runs into the next map block (column " + std::to_string(column) + ")");
                     break;
                 }
                 int index = Rows * column + r;
                 if (index >= map_bytes) {
-                    fail(where, "tile beyond the stored length");
+                    fail(where, "tile beyond the stored length (column " + std::to_string(column) + ", the map has " +
+                                    std::to_string(map_bytes / Rows) + " columns)");
                     break;
                 }
                 s.bytes[MapOffset + index] = static_cast<uint8_t>(it->second);
@@ -218,14 +292,13 @@ Source read_source(const char* path, const std::map<char, int>& legend)
             stop = c;
             break;
         }
-    int want_stop = s.number == 0 ? TitleStopColumn
+    int want_stop = s.number == 0               ? TitleStopColumn
                     : s.length == TitleLength ? -2
-                                               : (map_bytes - 2) / Rows - 2;
+                                              : (map_bytes - 2) / Rows - 2;
     if (stop < 0)
-        fail(path, "no stop column (E in row 0)");
+        fail(map_at, "no stop column (E in row 0, the first row of a map block)");
     else if (want_stop >= 0 && stop != want_stop)
-        fail(path, "stop column " + std::to_string(stop) + ", the length puts it at " +
-                       std::to_string(want_stop));
+        fail(map_at, "stop column " + std::to_string(stop) + ", the length puts it at " + std::to_string(want_stop));
     if (s.number > 0 && stop > 0) {
         // The exit: 255 in a 2 x 3 block standing on solid ground before
         // the stop column.
@@ -239,34 +312,90 @@ Source read_source(const char* path, const std::map<char, int>& legend)
                 found = block && s.bytes[MapOffset + Rows * c + r + 3] != 0;
             }
         if (!found)
-            fail(path, "no exit block (2 x 3 E standing on ground) before the stop column");
+            fail(map_at, "no exit block (2 x 3 E standing on ground) before the stop column");
     }
     for (const Entry& e : objects)
         if (stop > 0 && e.column >= stop)
-            fail(std::string(path) + ":" + std::to_string(e.line), "object beyond the stop column");
+            fail(at(path, e.line), "object beyond the stop column");
     return s;
 }
 
-void write_array(FILE* out, const char* name, const std::vector<uint8_t>& bytes)
+void append_array(std::string* out, const char* name, const std::vector<uint8_t>& bytes)
 {
-    fprintf(out, "const uint8_t %s[%zu] = {", name, bytes.size());
-    for (size_t i = 0; i < bytes.size(); i++)
-        fprintf(out, "%s%u,", i % 24 == 0 ? "\n" : "", bytes[i]);
-    fprintf(out, "\n};\n");
+    char line[64];
+    snprintf(line, sizeof line, "const uint8_t %s[%zu] = {", name, bytes.size());
+    *out += line;
+    for (size_t i = 0; i < bytes.size(); i++) {
+        snprintf(line, sizeof line, "%s%u,", i % 24 == 0 ? "\n" : "", bytes[i]);
+        *out += line;
+    }
+    *out += "\n};\n";
+}
+
+bool write_out(const char* path, const void* data, size_t size)
+{
+    std::string reason;
+    if (replace_file(path, data, size, &reason))
+        return true;
+    fprintf(stderr, "zerla-stagec: cannot write %s: %s\n", path, reason.c_str());
+    return false;
+}
+
+[[noreturn]] void usage()
+{
+    fprintf(stderr,
+            "usage: zerla-stagec [--legend FILE] STAGE -o OUT    your own stage, for ZerlaRealms083 OUT\n"
+            "       zerla-stagec LEGEND OUT.inc FILE...          the built-in stages\n");
+    exit(2);
+}
+
+int compile_own_stage(int argc, char** argv)
+{
+    const char* source = nullptr;
+    const char* out = nullptr;
+    const char* legend_path = nullptr;
+    for (int i = 1; i < argc; i++) {
+        if ((strcmp(argv[i], "-o") == 0 || strcmp(argv[i], "--legend") == 0) && i + 1 < argc) {
+            (argv[i][1] == 'o' ? out : legend_path) = argv[i + 1];
+            i++;
+        } else if (argv[i][0] == '-' || source) {
+            usage();
+        } else {
+            source = argv[i];
+        }
+    }
+    if (!source || !out)
+        usage();
+    std::istringstream built_in(BuiltInLegend);
+    std::map<char, int> legend = legend_path ? read_legend(legend_path) : parse_legend(built_in);
+    Source s = read_source(source, legend, Kind::Own);
+    if (errors) {
+        fprintf(stderr, "zerla-stagec: %d mistake%s in %s, nothing written\n", errors, errors == 1 ? "" : "s",
+                source);
+        return 1;
+    }
+    return write_out(out, s.bytes.data(), s.bytes.size()) ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 4) {
-        fprintf(stderr, "usage: zerla-stagec LEGEND OUT.inc FILE...\n");
-        return 2;
+    if (argc >= 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
+        printf("usage: zerla-stagec [--legend FILE] STAGE -o OUT\n"
+               "Compiles a stage written as a text grid into a stage file that\n"
+               "ZerlaRealms083 OUT plays in place of stage 1. The format: man 6 zerla-stagec\n");
+        return 0;
     }
+    for (int i = 1; i < argc; i++)
+        if (strcmp(argv[i], "-o") == 0)
+            return compile_own_stage(argc, argv);
+    if (argc < 4)
+        usage();
     std::map<char, int> legend = read_legend(argv[1]);
     std::vector<Source> stages(20);
     for (int i = 3; i < argc; i++) {
-        Source s = read_source(argv[i], legend);
+        Source s = read_source(argv[i], legend, Kind::BuiltIn);
         if (s.number < 0)
             continue;
         if (!stages[s.number].path.empty())
@@ -279,26 +408,18 @@ int main(int argc, char** argv)
     if (errors)
         return 1;
 
-    std::string tmp = std::string(argv[2]) + ".tmp";
-    FILE* out = fopen(tmp.c_str(), "w");
-    if (!out) {
-        fprintf(stderr, "zerla-stagec: cannot write %s\n", tmp.c_str());
-        return 1;
-    }
-    fprintf(out, "// Made by zerla-stagec from content/stages; edit the text grids there.\n");
+    std::string text = "// Made by zerla-stagec from content/stages; edit the text grids there.\n";
     for (int n = 0; n < 20; n++) {
         char name[32];
         snprintf(name, sizeof name, n == 0 ? "title_map_bytes" : "stage_%02d_bytes", n);
-        write_array(out, name, stages[n].bytes);
+        append_array(&text, name, stages[n].bytes);
     }
-    fprintf(out, "const uint8_t* const builtin_stage_table[20] = {\n    title_map_bytes,");
-    for (int n = 1; n < 20; n++)
-        fprintf(out, "%s stage_%02d_bytes,", n % 5 == 0 ? "\n   " : "", n);
-    fprintf(out, "\n};\n");
-    bool ok = fclose(out) == 0;
-    if (!ok || rename(tmp.c_str(), argv[2]) != 0) {
-        fprintf(stderr, "zerla-stagec: cannot write %s\n", argv[2]);
-        return 1;
+    text += "const uint8_t* const builtin_stage_table[20] = {\n    title_map_bytes,";
+    for (int n = 1; n < 20; n++) {
+        char entry[32];
+        snprintf(entry, sizeof entry, "%s stage_%02d_bytes,", n % 5 == 0 ? "\n   " : "", n);
+        text += entry;
     }
-    return 0;
+    text += "\n};\n";
+    return write_out(argv[2], text.data(), text.size()) ? 0 : 1;
 }

@@ -1,9 +1,12 @@
-// Platform pieces that do not depend on the backend: tick counter, the
-// periodic timer thread, I/O ports and the processor test.
+// Platform pieces that do not depend on the backend: tick counter, close
+// signals, message text, the periodic timer thread, I/O ports and the
+// processor test.
 #include "platform/platform.h"
+#include "platform/common/backend.h"
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <ctime>
 #include <mutex>
 #include <thread>
@@ -18,6 +21,60 @@ uint32_t platform_ticks_ms()
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u + ts.tv_nsec / 1000000);
+}
+
+// ---------------------------------------------------------------------------
+// Close signals: the handler only sets a flag; the event pump does the rest.
+
+namespace {
+
+volatile sig_atomic_t close_signal = 0;
+
+void on_close_signal(int) { close_signal = 1; }
+
+}  // namespace
+
+void platform_catch_close_signals()
+{
+    struct sigaction action = {};
+    action.sa_handler = on_close_signal;
+    sigemptyset(&action.sa_mask);
+    // Back to the default after the first one: should the game ever fail to
+    // close, a second Ctrl+C still ends it.
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    for (int signal : {SIGTERM, SIGINT}) {
+        // A signal the starting shell set to be ignored (Ctrl+C for a job
+        // in the background) stays ignored.
+        struct sigaction before = {};
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+bool take_close_signal()
+{
+    if (!close_signal)
+        return false;
+    close_signal = 0;
+    return true;
+}
+
+std::string message_box_text(const char* text)
+{
+    std::string lines;
+    for (const char* p = text; *p; p++) {
+        if (*p == '\r') {
+            if (p[1] == '\n')
+                p++;
+            lines += '\n';
+        } else {
+            lines += *p;
+        }
+    }
+    while (!lines.empty() && lines.back() == '\n')
+        lines.pop_back();
+    return lines;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,12 +1,20 @@
 // The headless backend: same contract as the SDL2 one, nothing on screen.
 #include "platform/headless/headless.h"
+#include "platform/common/backend.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <mutex>
+#include <thread>
+
+#include "platform/common/audio_period.h"
 
 namespace {
 
@@ -30,11 +38,23 @@ PlatformPad pad_state;
 
 bool audio_open = false;
 int audio_rate = 0;
+int audio_period = 0;
+PlatformAudioPull audio_pull = nullptr;
+void* audio_context = nullptr;
+double flip_frames_owed = 0;  // by default the device takes rate/85 frames a flip
+constexpr int PullFramesMax = 4096;
+int16_t pull_buffer[2 * PullFramesMax];
+
+// What the device has played, filled by whichever thread pulls.
+std::mutex audio_lock;
+bool keep_audio = true;
 std::vector<int16_t> audio_samples;
-uint64_t audio_written = 0;
-double audio_played = 0;  // the pretend device plays rate/85 frames per flip
 FILE* wav_file = nullptr;
 uint32_t wav_bytes = 0;
+
+std::thread device_thread;
+std::atomic<bool> device_running{false};
+std::atomic<uint64_t> gap_frames{0};
 
 timespec next_deadline{};
 bool deadline_set = false;
@@ -80,6 +100,66 @@ void write_wav_header()
     fseek(wav_file, 0, SEEK_END);
 }
 
+void record_audio(const int16_t* samples, int frames)
+{
+    std::lock_guard<std::mutex> guard(audio_lock);
+    if (keep_audio)
+        audio_samples.insert(audio_samples.end(), samples, samples + 2 * frames);
+    if (wav_file) {
+        fwrite(samples, sizeof(int16_t), 2 * static_cast<size_t>(frames), wav_file);
+        wav_bytes += static_cast<uint32_t>(4 * frames);
+    }
+}
+
+void pull_now(int frames)
+{
+    while (frames > 0) {
+        int n = frames < PullFramesMax ? frames : PullFramesMax;
+        audio_pull(pull_buffer, n, audio_context);
+        record_audio(pull_buffer, n);
+        frames -= n;
+    }
+}
+
+// A sound card with two buffers of audio_period frames: it plays at the
+// rate by the clock and asks for the next buffer when one is left. When it
+// reaches the end of what it was given it plays silence, a gap.
+void real_time_device(int rate, int period)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<int16_t> buffer(2 * static_cast<size_t>(period));
+    std::vector<int16_t> silence(2 * static_cast<size_t>(period));
+    const Clock::time_point start = Clock::now();
+    auto played_by_now = [&] {
+        return static_cast<uint64_t>(std::chrono::duration<double>(Clock::now() - start).count() * rate);
+    };
+    uint64_t handed = 0;
+    while (device_running.load()) {
+        uint64_t played = played_by_now();
+        if (played > handed) {
+            gap_frames += played - handed;
+            for (uint64_t left = played - handed; left > 0;) {
+                int n = left < static_cast<uint64_t>(period) ? static_cast<int>(left) : period;
+                record_audio(silence.data(), n);
+                left -= static_cast<uint64_t>(n);
+            }
+            handed = played;
+        }
+        if (handed < played + 2 * static_cast<uint64_t>(period)) {
+            audio_pull(buffer.data(), period, audio_context);
+            record_audio(buffer.data(), period);
+            handed += static_cast<uint64_t>(period);
+            continue;
+        }
+        std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                                  static_cast<double>(handed - period) / rate)));
+    }
+}
+
+// As the SDL2 device: stopped before anything it pulls from is torn down,
+// however the program ends.
+void close_at_exit() { platform_audio_close(); }
+
 }  // namespace
 
 void headless_configure(const HeadlessConfig& c) { config = c; deadline_set = false; }
@@ -95,6 +175,13 @@ uint64_t headless_keyboard_acquires() { return keyboard_acquires; }
 const uint16_t* headless_front_picture() { return front_picture; }
 const std::vector<int16_t>& headless_audio() { return audio_samples; }
 int headless_audio_rate() { return audio_rate; }
+uint64_t headless_audio_gap_frames() { return gap_frames.load(); }
+
+void headless_audio_pull(int frames)
+{
+    if (audio_open && audio_pull && !device_running.load())
+        pull_now(frames);
+}
 const std::string& headless_last_message() { return last_message; }
 void headless_reset_counters()
 {
@@ -102,12 +189,24 @@ void headless_reset_counters()
     keyboard_reads = 0;
     keyboard_acquires = 0;
     events.clear();
+    std::lock_guard<std::mutex> guard(audio_lock);
     audio_samples.clear();
     last_message.clear();
 }
 
+namespace {
+
+void take_signals()
+{
+    if (take_close_signal())
+        events.push_back({PlatformEventKind::CloseRequested, false});
+}
+
+}  // namespace
+
 bool platform_poll_event(PlatformEvent* event)
 {
+    take_signals();
     if (events.empty())
         return false;
     *event = events.front();
@@ -115,7 +214,11 @@ bool platform_poll_event(PlatformEvent* event)
     return true;
 }
 
-bool platform_peek_event() { return !events.empty(); }
+bool platform_peek_event()
+{
+    take_signals();
+    return !events.empty();
+}
 
 void platform_wait_event(PlatformEvent* event)
 {
@@ -127,8 +230,9 @@ void platform_wait_event(PlatformEvent* event)
 
 void platform_message_box(const char* caption, const char* text, bool)
 {
-    last_message = std::string(caption) + "\n" + text;
-    fprintf(stderr, "%s: %s\n", caption, text);
+    std::string lines = message_box_text(text);
+    last_message = std::string(caption) + "\n" + lines;
+    fprintf(stderr, "%s: %s\n", caption, lines.c_str());
 }
 
 bool platform_open_window(bool)
@@ -168,8 +272,12 @@ bool platform_flip()
     memcpy(front_picture, back_picture, sizeof front_picture);
     if (config.pace_85hz)
         wait_for_deadline();
-    if (audio_open)
-        audio_played += audio_rate / 85.0;
+    if (audio_open && audio_pull && !device_running.load()) {
+        flip_frames_owed += audio_rate / 85.0;
+        int n = static_cast<int>(flip_frames_owed);
+        flip_frames_owed -= n;
+        pull_now(n);
+    }
     if (frame_sink)
         frame_sink(frames, front_picture, frame_context);
     frames++;
@@ -211,54 +319,55 @@ bool platform_read_pad(PlatformPad* pad)
     return true;
 }
 
-bool platform_audio_open(int rate)
+bool platform_audio_open(int rate, PlatformAudioPull pull, void* context)
 {
+    static bool exit_handler = std::atexit(close_at_exit) == 0;
+    (void)exit_handler;
+    platform_audio_close();
+    if (!pull || rate <= 0)
+        return false;
     audio_open = true;
     audio_rate = rate;
-    audio_written = 0;
-    audio_played = 0;
-    audio_samples.clear();
-    if (!config.wav_path.empty()) {
-        wav_file = fopen(config.wav_path.c_str(), "wb");
-        wav_bytes = 0;
-        if (wav_file)
-            write_wav_header();
+    audio_pull = pull;
+    audio_context = context;
+    flip_frames_owed = 0;
+    gap_frames = 0;
+    {
+        std::lock_guard<std::mutex> guard(audio_lock);
+        keep_audio = config.keep_audio;
+        audio_samples.clear();
+        if (!config.wav_path.empty()) {
+            wav_file = fopen(config.wav_path.c_str(), "wb");
+            wav_bytes = 0;
+            if (wav_file)
+                write_wav_header();
+        }
+    }
+    if (config.real_time_audio) {
+        audio_period = config.audio_period_frames > 0 ? config.audio_period_frames : audio_period_frames(rate);
+        device_running = true;
+        device_thread = std::thread(real_time_device, rate, audio_period);
+    } else {
+        audio_period = (rate + 42) / 85;
     }
     return true;
 }
 
 void platform_audio_close()
 {
+    if (device_running.load()) {
+        device_running = false;
+        device_thread.join();
+    }
+    std::lock_guard<std::mutex> guard(audio_lock);
     if (wav_file) {
         write_wav_header();
         fclose(wav_file);
         wav_file = nullptr;
     }
     audio_open = false;
+    audio_pull = nullptr;
+    audio_period = 0;
 }
 
-uint32_t platform_audio_queued_frames()
-{
-    if (!audio_open)
-        return 0;
-    double queued = static_cast<double>(audio_written) - audio_played;
-    if (queued <= 0) {
-        // The pretend device ran dry: it does not play ahead of what it got.
-        audio_played = static_cast<double>(audio_written);
-        return 0;
-    }
-    return static_cast<uint32_t>(queued);
-}
-
-void platform_audio_queue(const int16_t* samples, int frame_count)
-{
-    if (!audio_open || frame_count <= 0)
-        return;
-    audio_written += static_cast<uint64_t>(frame_count);
-    if (config.keep_audio)
-        audio_samples.insert(audio_samples.end(), samples, samples + 2 * frame_count);
-    if (wav_file) {
-        fwrite(samples, sizeof(int16_t), 2 * static_cast<size_t>(frame_count), wav_file);
-        wav_bytes += static_cast<uint32_t>(4 * frame_count);
-    }
-}
+int platform_audio_period_frames() { return audio_period; }

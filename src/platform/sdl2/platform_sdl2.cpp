@@ -1,7 +1,11 @@
-// The SDL2 backend: a window with a streaming texture, 85 Hz pacing of our
-// own, keyboard and the first game controller, queued audio.
+// The SDL2 backend: a window (its picture shown by present.cpp), 85 Hz
+// pacing of our own, keyboard and the first gamepad. The sound device is in
+// audio.cpp.
 #include "platform/platform.h"
+#include "platform/common/backend.h"
+#include "platform/sdl2/display_check.h"
 #include "platform/sdl2/keymap.h"
+#include "platform/sdl2/present.h"
 
 #include <SDL.h>
 
@@ -12,12 +16,11 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <string>
 
 namespace {
 
 SDL_Window* window = nullptr;
-SDL_Renderer* renderer = nullptr;
-SDL_Texture* texture = nullptr;
 bool fullscreen = true;
 bool two_x_only = false;  // the 640x480 override: show the picture at 2x
 
@@ -29,10 +32,12 @@ std::deque<PlatformEvent> events;
 uint8_t set1_of_scancode[SDL_NUM_SCANCODES];
 bool keymap_ready = false;
 
+// The first gamepad: through SDL's game controller layer when SDL has a
+// mapping for it (its own database, SDL_GAMECONTROLLERCONFIG and
+// SDL_GAMECONTROLLERCONFIG_FILE), else read raw as a plain joystick.
 SDL_GameController* controller = nullptr;
-SDL_JoystickID controller_id = -1;
-
-SDL_AudioDeviceID audio_device = 0;
+SDL_Joystick* raw_pad = nullptr;
+SDL_JoystickID pad_id = -1;
 
 timespec next_deadline{};
 bool deadline_set = false;
@@ -56,6 +61,7 @@ void report_frame_rate()
     double seconds = static_cast<double>(last_flip_ns - first_flip_ns) / 1e9;
     fprintf(stderr, "frames: %llu in %.3f s, %.3f per second\n", static_cast<unsigned long long>(flips - 1), seconds,
             static_cast<double>(flips - 1) / seconds);
+    fprintf(stderr, "picture shown through: %s\n", present_way());
 }
 constexpr long FrameNs = 1000000000L / 85;
 
@@ -72,39 +78,38 @@ void build_keymap()
     keymap_ready = true;
 }
 
-void open_first_controller()
+void open_first_pad()
 {
-    if (controller)
+    if (controller || raw_pad)
         return;
+    // Pads with a mapping first: their buttons have known places.
     for (int i = 0; i < SDL_NumJoysticks(); i++) {
         if (!SDL_IsGameController(i))
             continue;
         controller = SDL_GameControllerOpen(i);
         if (controller) {
-            controller_id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+            pad_id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+            return;
+        }
+    }
+    for (int i = 0; i < SDL_NumJoysticks(); i++) {
+        raw_pad = SDL_JoystickOpen(i);
+        if (raw_pad) {
+            pad_id = SDL_JoystickInstanceID(raw_pad);
             return;
         }
     }
 }
 
-void present_picture(const uint16_t* picture)
+void close_pad()
 {
-    if (!renderer)
-        return;
-    SDL_UpdateTexture(texture, nullptr, picture, PictureWidth * 2);
-    int out_w = 0, out_h = 0;
-    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
-    int scale = 1;
-    while ((scale + 1) * PictureWidth <= out_w && (scale + 1) * PictureHeight <= out_h)
-        scale++;
-    if (two_x_only && scale > 2)
-        scale = 2;
-    SDL_Rect dst = {(out_w - scale * PictureWidth) / 2, (out_h - scale * PictureHeight) / 2,
-                    scale * PictureWidth, scale * PictureHeight};
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, &dst);
-    SDL_RenderPresent(renderer);
+    if (controller)
+        SDL_GameControllerClose(controller);
+    if (raw_pad)
+        SDL_JoystickClose(raw_pad);
+    controller = nullptr;
+    raw_pad = nullptr;
+    pad_id = -1;
 }
 
 int windowed_scale()
@@ -158,18 +163,18 @@ void pump_events()
                 events.push_back({PlatformEventKind::ActiveChanged, true});
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                 events.push_back({PlatformEventKind::ActiveChanged, false});
-            else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                present_window_changed();
                 present_picture(front_picture);
+            }
             break;
-        case SDL_CONTROLLERDEVICEADDED:
-            open_first_controller();
+        case SDL_JOYDEVICEADDED:
+            open_first_pad();
             break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            if (controller && e.cdevice.which == controller_id) {
-                SDL_GameControllerClose(controller);
-                controller = nullptr;
-                controller_id = -1;
-                open_first_controller();
+        case SDL_JOYDEVICEREMOVED:
+            if (e.jdevice.which == pad_id) {
+                close_pad();
+                open_first_pad();
             }
             break;
         default:
@@ -202,6 +207,8 @@ void wait_for_deadline()
 
 bool platform_poll_event(PlatformEvent* event)
 {
+    if (take_close_signal())
+        events.push_back({PlatformEventKind::CloseRequested, false});
     if (SDL_WasInit(SDL_INIT_EVENTS))
         pump_events();
     if (events.empty())
@@ -213,6 +220,8 @@ bool platform_poll_event(PlatformEvent* event)
 
 bool platform_peek_event()
 {
+    if (take_close_signal())
+        events.push_back({PlatformEventKind::CloseRequested, false});
     if (SDL_WasInit(SDL_INIT_EVENTS))
         pump_events();
     return !events.empty();
@@ -231,16 +240,23 @@ void platform_wait_event(PlatformEvent* event)
 
 void platform_message_box(const char* caption, const char* text, bool with_window)
 {
-    fprintf(stderr, "%s: %s\n", caption, text);
+    std::string lines = message_box_text(text);
+    fprintf(stderr, "%s: %s\n", caption, lines.c_str());
     if (!message_boxes_allowed())
         return;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, caption, text, with_window ? window : nullptr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, caption, lines.c_str(), with_window ? window : nullptr);
 }
 
 bool platform_open_window(bool high_res_override)
 {
+    // Close signals are ours (platform_catch_close_signals), not SDL's.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        return false;
+    }
+    if (invisible_display()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
     two_x_only = high_res_override;
@@ -254,18 +270,12 @@ bool platform_open_window(bool high_res_override)
         fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return false;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer)
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) {
+    if (!present_open(window, two_x_only)) {
         fprintf(stderr, "SDL: %s\n", SDL_GetError());
         SDL_DestroyWindow(window);
         window = nullptr;
         return false;
     }
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                                PictureWidth, PictureHeight);
     SDL_ShowCursor(SDL_DISABLE);
     memset(front_picture, 0, sizeof front_picture);
     present_picture(front_picture);
@@ -276,14 +286,9 @@ bool platform_open_window(bool high_res_override)
 
 void platform_close_window()
 {
-    if (texture)
-        SDL_DestroyTexture(texture);
-    if (renderer)
-        SDL_DestroyRenderer(renderer);
+    present_close();
     if (window)
         SDL_DestroyWindow(window);
-    texture = nullptr;
-    renderer = nullptr;
     window = nullptr;
 }
 
@@ -354,69 +359,50 @@ bool platform_pad_present()
     if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
             return false;
-        open_first_controller();
+        open_first_pad();
     }
-    return controller != nullptr;
+    return controller || raw_pad;
 }
 
 bool platform_read_pad(PlatformPad* pad)
 {
-    if (!controller)
+    if (!controller && !raw_pad)
         return false;
-    SDL_GameControllerUpdate();
     auto scale = [](Sint16 v) {
         int s = static_cast<int>(v) * 1000 / 32767;
         return s < -1000 ? -1000 : (s > 1000 ? 1000 : s);
     };
-    pad->x = scale(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX));
-    pad->y = scale(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY));
     memset(pad->buttons, 0, sizeof pad->buttons);
-    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX && b < 32; b++)
-        if (SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(b)))
-            pad->buttons[b] = 0x80;
+    bool left, right, up;
+    if (controller) {
+        SDL_GameControllerUpdate();
+        pad->x = scale(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX));
+        pad->y = scale(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY));
+        // SDL's order puts South (A) at 0 and West (X) at 2.
+        for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX && b < 32; b++)
+            if (SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(b)))
+                pad->buttons[b] = 0x80;
+        left = SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+        right = SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+        up = SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_DPAD_UP);
+    } else {
+        SDL_JoystickUpdate();
+        pad->x = SDL_JoystickNumAxes(raw_pad) > 0 ? scale(SDL_JoystickGetAxis(raw_pad, 0)) : 0;
+        pad->y = SDL_JoystickNumAxes(raw_pad) > 1 ? scale(SDL_JoystickGetAxis(raw_pad, 1)) : 0;
+        for (int b = 0; b < SDL_JoystickNumButtons(raw_pad) && b < 32; b++)
+            if (SDL_JoystickGetButton(raw_pad, b))
+                pad->buttons[b] = 0x80;
+        Uint8 hat = SDL_JoystickNumHats(raw_pad) > 0 ? SDL_JoystickGetHat(raw_pad, 0) : SDL_HAT_CENTERED;
+        left = hat & SDL_HAT_LEFT;
+        right = hat & SDL_HAT_RIGHT;
+        up = hat & SDL_HAT_UP;
+    }
     // The d-pad steers as the stick does.
-    if (SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_DPAD_LEFT))
+    if (left)
         pad->x = -1000;
-    if (SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_DPAD_RIGHT))
+    if (right)
         pad->x = 1000;
-    if (SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_DPAD_UP))
+    if (up)
         pad->y = -1000;
     return true;
-}
-
-bool platform_audio_open(int rate)
-{
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return false;
-    SDL_AudioSpec want{};
-    SDL_AudioSpec have{};
-    want.freq = rate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 512;
-    audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!audio_device)
-        return false;
-    SDL_PauseAudioDevice(audio_device, 0);
-    return true;
-}
-
-void platform_audio_close()
-{
-    if (audio_device)
-        SDL_CloseAudioDevice(audio_device);
-    audio_device = 0;
-}
-
-uint32_t platform_audio_queued_frames()
-{
-    if (!audio_device)
-        return 0;
-    return SDL_GetQueuedAudioSize(audio_device) / 4;
-}
-
-void platform_audio_queue(const int16_t* samples, int frames)
-{
-    if (audio_device && frames > 0)
-        SDL_QueueAudio(audio_device, samples, static_cast<Uint32>(frames) * 4);
 }
