@@ -123,6 +123,9 @@ double node_value(bool lively)
     double v = hero_world_x();
     if (lively)
         v += game.score * 0.9;
+    else if (game.power_level > 0)
+        v += 400;  // the power-up lasts until a life is lost: a whole game
+                   // played from the proofs meets most stages powered up
     return v;
 }
 
