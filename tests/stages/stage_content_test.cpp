@@ -2,9 +2,13 @@
 // columns, exits, objects, and what each stage offers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "replay.h"
 #include "shell/game_state.h"
 #include "stage/stage_data.h"
+#include "stage/stage_loop.h"
 #include "stage/stage_world.h"
 #include "stage/tile_class.h"
 
@@ -59,32 +63,20 @@ TEST_P(BuiltinStage, StopColumnAndExitWhereTheLengthPutsThem)
     EXPECT_TRUE(ground);
 }
 
-TEST_P(BuiltinStage, OffersEveryObjectAndCreature)
+TEST_P(BuiltinStage, OffersDiamondsBlocksAndSomethingToAvoid)
 {
     const int n = GetParam();
     game_random_state = 1;
     load_stage(builtin_stage(n), StageLengths[n]);
     const StageWorld& w = stage_world;
-    bool kinds[8] = {};
-    int fast = 0;
-    for (int i = 0; i < w.creature_count; i++) {
-        const Creature& c = w.creatures[i];
-        if (c.type >= 0 && c.type < 8)
-            kinds[c.type] = true;
-        if (c.type == FlyerType && c.vx < -1)
-            fast++;
-    }
+    EXPECT_GT(w.creature_count, 0);
     EXPECT_LE(w.creature_count, ObjectEntryCount);
-    for (int t = 0; t <= BobberType; t++)
-        EXPECT_TRUE(kinds[t]) << "stage " << n << " has no creature of type " << t;
-    EXPECT_GT(fast, 0) << "no fast flyer";
     int item_blocks = 0;
     for (int i = 0; i < w.bonus_block_count; i++)
         item_blocks += w.bonus_blocks[i].has_item;
-    EXPECT_GT(item_blocks, 0);
+    EXPECT_EQ(item_blocks, 1) << "one power-up a stage";
+    EXPECT_GT(w.bonus_block_count, item_blocks);
     EXPECT_GT(w.diamond_count, 4);
-    EXPECT_GT(w.brick_count, 0);
-    EXPECT_GT(w.crumble_floor_count, 0);
     bool deadly = false;
     for (int i = MapOffset; i < StageLengths[n]; i++)
         deadly = deadly || tile_class[w.stage_map[i]] == TileClass::Deadly;
@@ -92,6 +84,38 @@ TEST_P(BuiltinStage, OffersEveryObjectAndCreature)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, BuiltinStage, testing::Range(1, 20));
+
+// Every kind of creature, brick and crumbling floor turns up again and
+// again once introduced: each in at least a third of the stages.
+TEST(BuiltinStages, EveryKindOfThingTurnsUpAgain)
+{
+    prepare_stage_play();
+    enum { Walker, Flyer, FastFlyer, Armoured, Bobber, Bricks, Crumbling, Kinds };
+    const char* const names[Kinds] = {"walker", "flyer", "fast flyer", "armoured", "bobber", "bricks", "crumbling"};
+    int stages_with[Kinds] = {};
+    for (int n = 1; n <= LastStage; n++) {
+        game_random_state = 1;
+        load_stage(builtin_stage(n), StageLengths[n]);
+        bool has[Kinds] = {};
+        for (int i = 0; i < stage_world.creature_count; i++) {
+            const Creature& c = stage_world.creatures[i];
+            if (c.type < FlyerType)
+                has[Walker] = true;
+            else if (c.type == FlyerType)
+                has[c.vx < -1 ? FastFlyer : Flyer] = true;
+            else if (c.type == ArmouredType)
+                has[Armoured] = true;
+            else if (c.type == BobberType)
+                has[Bobber] = true;
+        }
+        has[Bricks] = stage_world.brick_count > 0;
+        has[Crumbling] = stage_world.crumble_floor_count > 0;
+        for (int k = 0; k < Kinds; k++)
+            stages_with[k] += has[k];
+    }
+    for (int k = 0; k < Kinds; k++)
+        EXPECT_GE(stages_with[k], LastStage / 3) << names[k];
+}
 
 TEST(BuiltinStages, FirstHalfHoldsAHundredDiamondsAndBlocks)
 {
@@ -118,6 +142,58 @@ TEST(BuiltinStages, TitleMapStopsAtColumn255WithNoObjects)
     EXPECT_GT(stage_world.bonus_block_count, 0);
     EXPECT_GT(stage_world.brick_count, 0);
     EXPECT_GT(stage_world.crumble_floor_count, 0);
+}
+
+// A newcomer who has not found the keys yet, or who only holds Right, must
+// not die in the first seconds, and the first screen holds nothing that can
+// hurt.
+TEST(FirstStage, WelcomesANewcomer)
+{
+    prepare_stage_play();
+    struct Case {
+        const char* what;
+        uint8_t keys;
+        int frames;
+    };
+    const Case cases[] = {{"no key at all", 0, 1700}, {"only Right", StepRight, 255}};
+    for (const Case& c : cases) {
+        game = GameProgress{};
+        game.world = WorldTheme::Water;
+        game_random_state = 1;
+        begin_stage(builtin_stage(1), StageLengths[1]);
+        for (int f = 0; f < c.frames; f++)
+            ASSERT_TRUE(step_stage_frame(c.keys)) << c.what << ": the stage ended at frame " << f;
+        EXPECT_FALSE(stage_run.dead) << c.what;
+    }
+    game_random_state = 1;
+    load_stage(builtin_stage(1), StageLengths[1]);
+    for (int column = 0; column < 40; column++)
+        for (int row = 0; row < MapRows; row++)
+            EXPECT_NE(tile_class[map_cell(column, row)], TileClass::Deadly) << "column " << column << " row " << row;
+    for (int i = 0; i < stage_world.creature_count; i++)
+        EXPECT_GE(stage_world.creatures[i].x, 40 * 8) << "creature " << i << " on the first screen";
+}
+
+// The player model (zerla-solve --human) as a newcomer: reacting 4 to 8
+// frames late and pressing up to 3 frames off, it clears stage 1 nearly
+// always.
+TEST(FirstStage, ACasualPlayerClearsIt)
+{
+    std::string cmd = std::string(ZERLA_TOOLS_DIR) +
+                      "/zerla-solve --human --delay 4-8 --jitter 3 --trials 10 --data " + ZERLA_GAME_DIR + " 1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p))
+        out += buf;
+    pclose(p);
+    int cleared = -1, trials = 0;
+    size_t at = out.find("cleared ");
+    ASSERT_NE(at, std::string::npos) << out;
+    ASSERT_EQ(sscanf(out.c_str() + at, "cleared %d/%d", &cleared, &trials), 2) << out;
+    EXPECT_EQ(trials, 10);
+    EXPECT_GE(cleared, 9) << out;
 }
 
 TEST(BuiltinStages, OutOfRangeNumberGivesStageOne)

@@ -4,11 +4,15 @@
 //   zerla-solve [--data DIR] [--beam W] [--lively] [--out DIR | --demo FILE]
 //               [--table FILE] [--stage-file PATH] [STAGE...]
 //   zerla-solve [--data DIR] --strips DIR [--wrap W] [STAGE...]
+//   zerla-solve [--data DIR] --human [--delay A-B] [--jitter J] [--trials N]
+//               [--seed S] [--power P] [--table FILE] [STAGE...]
 //
 // Without stage numbers it works on stages 1..19, or on stage 1 alone when
 // --stage-file names a player's stage, which then stands in for it. Runs
 // go to DIR/stageNN.dmo (or the one --demo FILE); --table appends a
 // Markdown row per stage. Strips are DIR/stageNN.png and DIR/title.png.
+// --human plays each stage with the player model and prints its clear
+// rate, the median frames of the cleared trials and where the others died.
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "human.h"
 #include "solver.h"
 #include "stage/stage_data.h"
 #include "strip.h"
@@ -29,7 +34,9 @@ namespace {
 {
     fprintf(stderr,
             "usage: zerla-solve [--data DIR] [--beam W] [--lively] [--out DIR | --demo FILE] [--table FILE] "
-            "[--stage-file PATH] [STAGE...]\n       zerla-solve [--data DIR] --strips DIR [STAGE...]\n");
+            "[--stage-file PATH] [STAGE...]\n       zerla-solve [--data DIR] --strips DIR [STAGE...]\n"
+            "       zerla-solve [--data DIR] --human [--delay A-B] [--jitter J] [--trials N] [--seed S] "
+            "[--power P] [--table FILE] [STAGE...]\n");
     exit(2);
 }
 
@@ -53,12 +60,43 @@ bool write_file(const std::string& path, const std::vector<uint8_t>& bytes)
     return ok && rename(tmp.c_str(), path.c_str()) == 0;
 }
 
+const char* const WorldNames[8] = {"Water", "Snow", "Cave", "Title", "Keep", "IceCave", "SnowCave", "Lava"};
+
+int play_stages_as_human(const std::vector<int>& stages, const HumanOptions& h, const std::string& table_file)
+{
+    printf("player model: reaction delay %d-%d frames, presses -%d..+%d frames off, %d trials, power %d\n",
+           h.delay_min, h.delay_max, h.jitter, h.jitter, h.trials, h.power_level);
+    double sum = 0;
+    for (int n : stages) {
+        HumanFigures f = play_as_human(n, h);
+        double rate = f.trials ? static_cast<double>(f.cleared) / f.trials : 0;
+        sum += rate;
+        std::string deaths = describe_deaths(f.deaths);
+        printf("stage %2d  %-8s cleared %2d/%-2d  %.2f  median %5d frames  died at: %s  (%.0f s)\n", n,
+               WorldNames[stage_world_of(n)], f.cleared, f.trials, rate, f.median_frames,
+               deaths.empty() ? "-" : deaths.c_str(), f.seconds);
+        fflush(stdout);
+        if (!table_file.empty()) {
+            FILE* t = fopen(table_file.c_str(), "a");
+            if (t) {
+                fprintf(t, "| %d | %s | %.2f | %d | %s |\n", n, WorldNames[stage_world_of(n)], rate, f.median_frames,
+                        deaths.empty() ? "" : deaths.c_str());
+                fclose(t);
+            }
+        }
+    }
+    printf("mean clear rate %.2f over %zu stages\n", stages.empty() ? 0.0 : sum / stages.size(), stages.size());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     std::string data_dir = ".", out_dir, demo_file, table_file, strips_dir, stage_file;
     int wrap = 0;
+    bool human = false;
+    HumanOptions h;
     SolveOptions o;
     std::vector<int> stages;
     for (int i = 1; i < argc; i++) {
@@ -84,6 +122,26 @@ int main(int argc, char** argv)
             strips_dir = absolute(value());
         else if (a == "--wrap")
             wrap = atoi(value().c_str());
+        else if (a == "--human")
+            human = true;
+        else if (a == "--delay") {
+            std::string v = value();
+            if (sscanf(v.c_str(), "%d-%d", &h.delay_min, &h.delay_max) != 2)
+                usage();
+        } else if (a == "--jitter")
+            h.jitter = atoi(value().c_str());
+        else if (a == "--trials")
+            h.trials = atoi(value().c_str());
+        else if (a == "--seed")
+            h.seed = static_cast<uint32_t>(strtoul(value().c_str(), nullptr, 10));
+        else if (a == "--trace")
+            h.trace_trial = atoi(value().c_str());
+        else if (a == "--explain")
+            h.explain_frame = atoi(value().c_str());
+        else if (a == "--shots")
+            h.shots_dir = absolute(value());
+        else if (a == "--power")
+            h.power_level = atoi(value().c_str());
         else if (a == "--stage-file")
             stage_file = absolute(value());
         else if (a == "--verbose")
@@ -100,6 +158,8 @@ int main(int argc, char** argv)
     }
     if (o.beam < 1 || (!demo_file.empty() && stages.size() != 1))
         usage();
+    if (human && (h.delay_min < 0 || h.delay_max < h.delay_min || h.jitter < 0 || h.trials < 1))
+        usage();
     if (stages.empty())
         for (int n = 1; n <= 19; n++)
             stages.push_back(n);
@@ -108,6 +168,9 @@ int main(int argc, char** argv)
         return 2;
     }
     solver_init();
+
+    if (human)
+        return play_stages_as_human(stages, h, table_file);
 
     if (!strips_dir.empty()) {
         std::error_code ec;
@@ -124,21 +187,34 @@ int main(int argc, char** argv)
 
     int failures = 0;
     for (int n : stages) {
-        SolveResult r = solve_stage(n, o);
+        // A proof must work with what the earlier proofs leave, as in one
+        // whole game; an attract demo with whatever power a game left.
+        SolveOptions so = o;
+        StageStart chain{};
+        if (!out_dir.empty() && chained_start(n, out_dir, &chain)) {
+            so.extra_starts = {chain};
+            so.power_levels = {0};
+            if (chain.power_level > 0)
+                so.power_levels.push_back(chain.power_level);
+        } else {
+            if (!out_dir.empty())
+                fprintf(stderr, "zerla-solve: the proofs before stage %d do not play through; checking power 0 and 1\n",
+                        n);
+            so.power_levels = {0, 1};
+        }
+        SolveResult r = solve_stage(n, so);
         if (!r.cleared) {
             printf("stage %2d  NOT CLEARED  best x %d  %.1f s\n", n, r.best_x, r.seconds);
             failures++;
             continue;
         }
-        printf("stage %2d  frames %5d  states %d (searched %d)  score %6d  narrowest %d  %.1f s\n", n, r.frames,
-               r.states_tried, r.states_searched, r.score, r.narrowest, r.seconds);
+        const int power = so.power_levels.back();
+        printf("stage %2d  frames %5d  starts %d (searched %d)  power %d  score %6d  narrowest %d  %.1f s\n", n,
+               r.frames, r.states_tried, r.states_searched, power, r.score, r.narrowest, r.seconds);
         fflush(stdout);
         std::string path = demo_file;
-        if (path.empty() && !out_dir.empty()) {
-            char name[32];
-            snprintf(name, sizeof name, "/stage%02d.dmo", n);
-            path = out_dir + name;
-        }
+        if (path.empty() && !out_dir.empty())
+            path = proof_file(out_dir, n);
         if (!path.empty() && !write_file(path, demo_bytes(n, r.keys))) {
             fprintf(stderr, "zerla-solve: cannot write %s\n", path.c_str());
             failures++;
@@ -146,8 +222,8 @@ int main(int argc, char** argv)
         if (!table_file.empty()) {
             FILE* t = fopen(table_file.c_str(), "a");
             if (t) {
-                fprintf(t, "| %d | %d | %d | %d | %d | %d | %.0f |\n", n, r.frames, r.states_tried, r.states_searched,
-                        r.score, r.narrowest, r.seconds);
+                fprintf(t, "| %d | %s | %d | %d | %d | %d | %d | %d | %.0f |\n", n, WorldNames[stage_world_of(n)],
+                        r.frames, r.states_tried, r.states_searched, power, r.score, r.narrowest, r.seconds);
                 fclose(t);
             }
         }

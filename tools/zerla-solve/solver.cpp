@@ -33,14 +33,16 @@ constexpr int MaxBlocks = 760;  // the countdown's 69 units and then some
 
 const int StageWorlds[20] = {3, 0, 0, 0, 2, 1, 1, 5, 5, 5, 3, 3, 3, 3, 2, 2, 7, 7, 7, 7};
 
-void start_stage(int stage, uint32_t random_state)
+}  // namespace
+
+void start_stage(int stage, uint32_t random_state, int power_level)
 {
     game.world = static_cast<WorldTheme>(StageWorlds[stage]);
     game.stage_number = stage;
     game.stage_time = 69;
     game.score = 0;
     game.lives = 4;
-    game.power_level = 0;
+    game.power_level = power_level;
     game.cheat_mode = 0;
     diamond_count = 0;
     extra_life_threshold = 100;
@@ -48,6 +50,8 @@ void start_stage(int stage, uint32_t random_state)
     StageSequenceEntry entry = stage_sequence(stage);
     begin_stage(entry.data, entry.length);
 }
+
+namespace {
 
 bool has_bobbers(int stage)
 {
@@ -119,6 +123,9 @@ double node_value(bool lively)
     double v = hero_world_x();
     if (lively)
         v += game.score * 0.9;
+    else if (game.power_level > 0)
+        v += 400;  // the power-up lasts until a life is lost: a whole game
+                   // played from the proofs meets most stages powered up
     return v;
 }
 
@@ -137,17 +144,17 @@ std::vector<uint8_t> expand(const std::vector<History>& hist, int h, int last_fr
     return keys;
 }
 
-// One beam search over the given random states together: a node lives
-// only while the heroine lives in every one of them.
-bool search(int stage, const std::vector<uint32_t>& states, const SolveOptions& o, std::vector<uint8_t>* keys,
+// One beam search over the given starts together: a node lives only while
+// the heroine lives in every one of them.
+bool search(int stage, const std::vector<StageStart>& states, const SolveOptions& o, std::vector<uint8_t>* keys,
             int* best_x, int* narrowest)
 {
     *narrowest = o.beam;
     std::vector<History> hist{{-1, 0}};
     std::vector<Node> beam(1);
     beam[0].history = 0;
-    for (uint32_t s : states) {
-        start_stage(stage, s);
+    for (const StageStart& s : states) {
+        start_stage(stage, s.random_state, s.power_level);
         auto snap = std::make_unique<StageSnapshot>();
         save_stage_state(snap.get());
         beam[0].snaps.push_back(std::move(snap));
@@ -276,9 +283,10 @@ uint32_t proof_random_state(int i)
     return x;
 }
 
-bool run_clears(int stage, uint32_t random_state, const std::vector<uint8_t>& keys, int* frames, int* score)
+bool run_clears(int stage, const StageStart& start, const std::vector<uint8_t>& keys, int* frames, int* score,
+                int* power)
 {
-    start_stage(stage, random_state);
+    start_stage(stage, start.random_state, start.power_level);
     size_t k = 0;
     for (;;) {
         uint8_t held = k < keys.size() ? keys[k] : (StepLeft | StepRight | StepUp | StepEscape);
@@ -290,18 +298,53 @@ bool run_clears(int stage, uint32_t random_state, const std::vector<uint8_t>& ke
         *frames = stage_run.frame_counter;
     if (score)
         *score = game.score;
+    if (power)
+        *power = game.power_level;
     return stage_outcome() == StageResult::StageCleared && !stage_run.dead;
+}
+
+std::string proof_file(const std::string& dir, int stage)
+{
+    char name[32];
+    snprintf(name, sizeof name, "/stage%02d.dmo", stage);
+    return dir + name;
+}
+
+bool chained_start(int stage, const std::string& proofs_dir, StageStart* start)
+{
+    StageStart s{1, 0};
+    for (int k = 1; k < stage; k++) {
+        int world = 0, number = 0;
+        std::vector<uint8_t> keys;
+        if (!read_demo(proof_file(proofs_dir, k), &world, &number, &keys) || number != k)
+            return false;
+        start_stage(k, s.random_state, s.power_level);
+        const uint32_t after_load = game_random_state;
+        if (!run_clears(k, s, keys, nullptr, nullptr, &s.power_level))
+            return false;
+        s.random_state = after_load;
+    }
+    *start = s;
+    return true;
 }
 
 SolveResult solve_stage(int stage, const SolveOptions& o)
 {
     auto t0 = std::chrono::steady_clock::now();
     SolveResult r;
-    std::vector<uint32_t> states{proof_random_state(0)};
-    bool bobbers = has_bobbers(stage);
-    if (bobbers)
+    // Every start the run must clear.
+    std::vector<StageStart> checks = o.extra_starts;
+    for (int i = 0; i < o.verify_states; i++)
+        for (int p : o.power_levels)
+            checks.push_back({proof_random_state(i), p});
+    std::vector<StageStart> states;
+    for (int p : o.power_levels)
+        states.push_back({proof_random_state(0), p});
+    for (const StageStart& e : o.extra_starts)
+        states.push_back(e);
+    if (has_bobbers(stage))
         for (int i = 1; i < 3; i++)
-            states.push_back(proof_random_state(i));
+            states.push_back({proof_random_state(i), o.power_levels.back()});
     for (;;) {
         std::vector<uint8_t> keys;
         int best_x = 0;
@@ -309,27 +352,24 @@ SolveResult solve_stage(int stage, const SolveOptions& o)
             r.best_x = best_x;
             break;
         }
-        // Check the run against every proof state; a failing one joins the
-        // search.
+        // A start the run fails joins the search.
         int failing = -1;
-        for (int i = 0; i < o.verify_states; i++)
-            if (!run_clears(stage, proof_random_state(i), keys)) {
-                failing = i;
-                break;
-            }
+        for (size_t i = 0; i < checks.size() && failing < 0; i++)
+            if (!run_clears(stage, checks[i], keys))
+                failing = static_cast<int>(i);
         if (failing < 0) {
             r.cleared = true;
             r.keys = keys;
-            r.states_tried = o.verify_states;
+            r.states_tried = static_cast<int>(checks.size());
             r.states_searched = static_cast<int>(states.size());
-            run_clears(stage, proof_random_state(0), keys, &r.frames, &r.score);
+            run_clears(stage, states[0], keys, &r.frames, &r.score);
             break;
         }
         if (o.verbose)
-            fprintf(stderr, "  state %d fails; searching again with it\n", failing);
+            fprintf(stderr, "  start %d fails; searching again with it\n", failing);
         if (static_cast<int>(states.size()) >= o.max_search_states)
             break;
-        states.push_back(proof_random_state(failing));
+        states.push_back(checks[failing]);
     }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     return r;

@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -25,6 +26,48 @@ constexpr int FieldHeight = 200;
 
 uint8_t expand5(int v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
 uint8_t expand6(int v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
+
+// One picture row of the back buffer into 8-bit RGB.
+void picture_row_rgb(int y, int x0, int x1, uint8_t* out)
+{
+    const uint16_t* row = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(back_buffer.pixels) +
+                                                            static_cast<size_t>(ViewTop + y) * back_buffer.pitch);
+    for (int x = x0; x < x1; x++, out += 3) {
+        uint16_t p = row[ViewLeft + x];
+        if (!headless_config().pixels_555) {
+            out[0] = expand5(p >> 11);
+            out[1] = expand6((p >> 5) & 0x3F);
+            out[2] = expand5(p & 0x1F);
+        } else {
+            out[0] = expand5((p >> 10) & 0x1F);
+            out[1] = expand5((p >> 5) & 0x1F);
+            out[2] = expand5(p & 0x1F);
+        }
+    }
+}
+
+bool write_png(const std::string& path, const std::vector<uint8_t>& rgb, int out_width, int out_height)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, out_width, out_height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < out_height; y++)
+        png_write_row(png, &rgb[static_cast<size_t>(y) * out_width * 3]);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return fclose(f) == 0;
+}
 
 }  // namespace
 
@@ -58,25 +101,14 @@ bool write_stage_strip(int stage, const std::string& path, int wrap)
         camera.scroll_x = scroll;
         camera.background_x = scroll / 6;
         draw_stage_frame(scroll);
+        std::vector<uint8_t> line(PictureWidth * 3);
         for (int y = 0; y < FieldHeight; y++) {
-            const uint16_t* row = reinterpret_cast<const uint16_t*>(
-                reinterpret_cast<const uint8_t*>(back_buffer.pixels) +
-                static_cast<size_t>(ViewTop + FieldTop + y) * back_buffer.pitch);
+            picture_row_rgb(FieldTop + y, 0, PictureWidth, line.data());
             for (int x = 0; x < PictureWidth; x++) {
                 int wx = static_cast<int>(scroll) + x;
                 if (wx < x0 || wx >= width)
                     continue;
-                uint16_t p = row[ViewLeft + x];
-                uint8_t* o = &rgb[(static_cast<size_t>(y) * width + wx) * 3];
-                if (!headless_config().pixels_555) {
-                    o[0] = expand5(p >> 11);
-                    o[1] = expand6((p >> 5) & 0x3F);
-                    o[2] = expand5(p & 0x1F);
-                } else {
-                    o[0] = expand5((p >> 10) & 0x1F);
-                    o[1] = expand5((p >> 5) & 0x1F);
-                    o[2] = expand5(p & 0x1F);
-                }
+                std::copy_n(&line[static_cast<size_t>(x) * 3], 3, &rgb[(static_cast<size_t>(y) * width + wx) * 3]);
             }
         }
     }
@@ -97,23 +129,15 @@ bool write_stage_strip(int stage, const std::string& path, int wrap)
         out_height = FieldHeight * pieces;
     }
 
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, out_width, out_height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < out_height; y++)
-        png_write_row(png, &rgb[static_cast<size_t>(y) * out_width * 3]);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return fclose(f) == 0;
+    return write_png(path, rgb, out_width, out_height);
+}
+
+bool write_screen_shot(const std::string& path)
+{
+    draw_stage_frame(camera.scroll_x);
+    draw_status_line();
+    std::vector<uint8_t> rgb(static_cast<size_t>(PictureWidth) * PictureHeight * 3);
+    for (int y = 0; y < PictureHeight; y++)
+        picture_row_rgb(y, 0, PictureWidth, &rgb[static_cast<size_t>(y) * PictureWidth * 3]);
+    return write_png(path, rgb, PictureWidth, PictureHeight);
 }
