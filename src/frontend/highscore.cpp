@@ -2,12 +2,10 @@
 // per entry, and the hall of fame where a name is typed.
 #include "frontend/highscore.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "audio/sid_player.h"
@@ -133,18 +131,6 @@ void store_high_scores()
 }
 
 bool confirm_key_down() { return key_down(KeyReturn) || key_down(KeyPadEnter); }
-
-void wait_for_release(uint8_t code)
-{
-    for (;;) {
-        read_input();
-        sound_poll();
-        if (!key_down(code))
-            return;
-        // Nothing is drawn while the key is held; spare the processor.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
 
 }  // namespace
 

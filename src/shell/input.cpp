@@ -1,5 +1,9 @@
 #include "shell/input.h"
 
+#include <chrono>
+#include <thread>
+
+#include "audio/sound.h"
 #include "shell/window_messages.h"
 
 InputState input;
@@ -64,4 +68,16 @@ void release_keyboard()
 {
     platform_release_keyboard();
     keyboard_acquired = false;
+}
+
+void wait_for_release(int code)
+{
+    for (;;) {
+        read_input();
+        sound_poll();
+        if (!key_down(code))
+            return;
+        // Nothing moves while the key is held; spare the processor.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }

@@ -46,6 +46,8 @@ inline bool key_down(int code) { return (input.keys[code & 0xFF] & 0x80) != 0; }
 
 void init_input();
 void read_input();
+// Reads the keys until `code` is let go, sleeping between reads.
+void wait_for_release(int code);
 void release_keyboard();
 
 // The gamepad folding: sets keys for the stick, the third face button and

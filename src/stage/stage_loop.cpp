@@ -2,10 +2,8 @@
 // fall, and the closing sequences (tally, game over).
 #include "stage/stage_loop.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 #include "audio/sid_player.h"
 #include "audio/sound.h"
@@ -36,18 +34,6 @@ FILE* demo_file = nullptr;
 DemoMode run_demo_mode = DemoMode::Off;
 
 constexpr uint8_t DemoKeys[4] = {KeyLeft, KeyRight, KeyUp, KeyEscape};
-
-void wait_for_release(int key)
-{
-    for (;;) {
-        read_input();
-        sound_poll();
-        if (!key_down(key))
-            return;
-        // Nothing moves while the key is held; spare the processor.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
 
 void demo_keys()
 {
