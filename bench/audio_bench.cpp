@@ -12,7 +12,7 @@
 #include "audio/sid_player.h"
 #include "audio/sound.h"
 #include "bench_support.h"
-#include "frontend/settings.h"
+#include "base/settings.h"
 #include "platform/headless/headless.h"
 
 namespace {

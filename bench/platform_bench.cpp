@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/headless/headless.h"
-#include "shell/display.h"
-#include "shell/input.h"
+#include "base/display.h"
+#include "base/input.h"
 
 static void BM_PresentFrameHeadless(benchmark::State& state)
 {

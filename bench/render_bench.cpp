@@ -16,8 +16,8 @@
 #include "render/blit_forms.h"
 #include "resources/tga.h"
 #include "resources/world_graphics.h"
-#include "shell/display.h"
-#include "shell/game_state.h"
+#include "base/display.h"
+#include "stage/game_progress.h"
 
 namespace {
 
@@ -183,7 +183,7 @@ BENCHMARK(BM_DrawText40);
 // whole, the worst case for the packed tile copy.
 void BM_StagePicture(benchmark::State& state)
 {
-    mmx_available = static_cast<int>(state.range(0));
+    simd_available = static_cast<int>(state.range(0));
     Scene& s = scene();
     run(state, [&] {
         copy_screen(s.background.data() + 200, 960);
@@ -216,9 +216,9 @@ void BM_StagePictureRealPages(benchmark::State& state)
     static std::vector<uint16_t> synthetic_pages;
     synthetic_pages.assign(&TileSheets[0][0], &TileSheets[0][0] + TileSheetPages * SheetPixels);
     game.world = static_cast<WorldTheme>(state.range(0));
-    load_world_graphics();
+    load_world_graphics(game.world);
     close_archive();
-    mmx_available = 1;
+    simd_available = 1;
     tile_page = 0;
     std::vector<int> codes;
     for (int code = 1; code < 256; code++)

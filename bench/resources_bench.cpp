@@ -18,7 +18,7 @@
 #include "resources/archive.h"
 #include "resources/lzss_pack.h"
 #include "resources/world_graphics.h"
-#include "shell/game_state.h"
+#include "stage/game_progress.h"
 
 namespace {
 
@@ -284,7 +284,7 @@ void BM_LoadWorldGraphicsWater(benchmark::State& state)
     game.world = WorldTheme::Water;
     double t0 = cpu_seconds();
     for (auto _ : state)
-        load_world_graphics();
+        load_world_graphics(game.world);
     state.counters["cpu_ms"] = (cpu_seconds() - t0) * 1000 / static_cast<double>(state.iterations());
     state.counters["real_archive"] = synthetic ? 0 : 1;
     close_archive();

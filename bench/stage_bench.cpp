@@ -15,14 +15,14 @@
 
 #include "frontend/demo.h"
 #include "platform/headless/headless.h"
-#include "shell/display.h"
-#include "shell/game_state.h"
-#include "shell/input.h"
+#include "base/display.h"
+#include "stage/game_progress.h"
+#include "base/input.h"
 #include "stage/stage_data.h"
 #include "stage/stage_loop.h"
 #include "stage/stage_state.h"
 #include "stage/stage_world.h"
-#include "stage/tile_class.h"
+#include "resources/tile_class.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <string>
 
 #include "frontend/demo.h"
-#include "frontend/settings.h"
+#include "base/settings.h"
 #include "platform/headless/headless.h"
 #include "resources/world_graphics.h"
-#include "shell/display.h"
-#include "shell/game_state.h"
-#include "shell/input.h"
+#include "base/display.h"
+#include "stage/game_progress.h"
+#include "base/input.h"
 #include "stage/creatures.h"
 #include "stage/stage_data.h"
 #include "stage/stage_loop.h"
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // The Keep world loads no picture but builds the tables: no archive
     // needed, and the stage code runs the same over black pictures.
     game.world = WorldTheme::Keep;
-    load_world_graphics();
+    load_world_graphics(game.world);
     init_input();
     headless_set_key_source(live_keys, nullptr);
     // No music modules here: the SID side, with no tune, stays silent.

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "frontend/highscore.h"
-#include "frontend/settings.h"
+#include "base/settings.h"
 #include "resources/archive.h"
 #include "resources/lzss_pack.h"
-#include "shell/game_state.h"
+#include "stage/game_progress.h"
 #include "stage/stage_data.h"
 #include "stage/stage_loop.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/settings.h"
+#include "base/settings.h"
 
 #include "fuzz_support.h"
 

@@ -11,13 +11,13 @@
 #include <cstring>
 
 #include "resources/world_graphics.h"
-#include "shell/game_state.h"
-#include "shell/input.h"
+#include "stage/game_progress.h"
+#include "base/input.h"
 #include "stage/creatures.h"
 #include "stage/heroine.h"
 #include "stage/stage_loop.h"
 #include "stage/stage_world.h"
-#include "stage/tile_class.h"
+#include "resources/tile_class.h"
 
 namespace {
 

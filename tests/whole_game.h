@@ -13,7 +13,7 @@
 #include "frontend/highscore.h"
 #include "platform/headless/headless.h"
 #include "render/blit.h"
-#include "shell/display.h"
+#include "base/display.h"
 #include "test_support.h"
 
 // A stage where she falls through two columns of diamonds onto flat ground.

@@ -10,9 +10,9 @@
 #include "audio/sid_emu.h"
 #include "audio/sid_port.h"
 #include "audio/sound.h"
-#include "frontend/settings.h"
+#include "base/settings.h"
 #include "platform/platform.h"
-#include "shell/files.h"
+#include "base/files.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 
 #include "audio/sid_emu.h"
 #include "platform/platform.h"
-#include "shell/fatal.h"
-#include "shell/files.h"
+#include "base/fatal.h"
+#include "base/files.h"
 
 namespace {
 
@@ -30,10 +30,10 @@ constexpr int ChunkFrames = 1024;
 constexpr long SampleBytesMax = 16L * 1024 * 1024;
 constexpr int ModuleSlots = 4;
 
+// The options the mixer has a use for; the output mode and the buffer
+// length meant something only to the old kit's own device code.
 struct Options {
     int mix_rate = 44100;
-    int output_mode = 10;
-    int buffer_ms = 500;
     int mix_quality = 0;
 };
 
@@ -192,10 +192,8 @@ void sound_set_option(int option, intptr_t value)
 {
     switch (option) {
     case SoundOptionMixRate: options.mix_rate = static_cast<int>(value); break;
-    case SoundOptionOutputMode: options.output_mode = static_cast<int>(value); break;
-    case SoundOptionBufferLength: options.buffer_ms = static_cast<int>(value); break;
     case SoundOptionMixQuality: options.mix_quality = static_cast<int>(value); break;
-    default: break;  // the window handle means nothing here
+    default: break;  // window handle, output mode, buffer length
     }
 }
 
@@ -205,10 +203,6 @@ bool sound_init()
         sound_close();
     rate = clamp(options.mix_rate, RateMin, RateMax);
     mix_quality = options.mix_quality;
-    // The platform output is always 16-bit stereo; the mode option only
-    // said what the old kit should make of it. The buffer length option
-    // sized the old kit's queue; the device's own short buffer is all
-    // there is now.
     device_open = platform_audio_open(rate, pull_mix, nullptr);
     initialised = true;
     return true;
@@ -350,12 +344,6 @@ void sound_mix(int16_t* out, int frames)
         out += 2 * n;
         frames -= n;
     }
-}
-
-void sound_poll()
-{
-    // Nothing is left to do here: the device pulls the mix itself. The
-    // frame loops still call this once per frame.
 }
 
 void sound_close()

@@ -29,9 +29,6 @@ uint32_t load_module(const char* path);
 uint32_t play_module(uint32_t module, int loop_flag);
 void stop_module(uint32_t playback);
 void free_module(uint32_t module);
-// Once per presented frame. The output device pulls the mix on its own
-// thread, so this has nothing left to do.
-void sound_poll();
 // Safe without sound_init and more than once.
 void sound_close();
 

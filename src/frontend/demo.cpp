@@ -7,11 +7,12 @@
 
 #include "audio/sid_player.h"
 #include "audio/sound.h"
-#include "frontend/settings.h"
+#include "base/settings.h"
+#include "frontend/world_music.h"
 #include "resources/world_graphics.h"
-#include "shell/fatal.h"
-#include "shell/files.h"
-#include "shell/game_state.h"
+#include "base/fatal.h"
+#include "base/files.h"
+#include "stage/game_progress.h"
 #include "stage/stage_data.h"
 #include "stage/stage_loop.h"
 
@@ -41,35 +42,31 @@ void play_demo(const char* name)
     const char* chosen = (name && *name) ? name : next_builtin_demo();
     snprintf(demo_path, sizeof demo_path, "%s", chosen);
 
-    FILE* f = open_game_file(demo_path, "rb");
-    if (!f) {
+    int world = 0, stage_number = 0;
+    DemoHeaderRead read = read_demo_header(demo_path, &world, &stage_number);
+    if (read == DemoHeaderRead::Missing) {
         char text[400];
         snprintf(text, sizeof text, "Demo-File %s not found - please record a demo first!", demo_path);
         fatal_error(text);
     }
-    uint8_t header[2];
-    size_t got = fread(header, 1, 2, f);
-    fclose(f);
     // A file too short for its header, or naming a world without pictures or
     // music of its own, plays nothing: back to the title.
-    if (got < 2 || !playable_world(header[0])) {
+    if (read == DemoHeaderRead::Short || !playable_world(world)) {
         game.stage_number = 1;
         return;
     }
-    game.world = static_cast<WorldTheme>(header[0]);
-    game.stage_number = header[1];
+    game.world = static_cast<WorldTheme>(world);
+    game.stage_number = stage_number;
 
     demo_mode = DemoMode::Playback;
-    load_world_graphics();
+    load_world_graphics(game.world);
     if (!settings.hardsid_output) {
-        const MusicEntry& m = MusicByWorld[header[0]];
+        const MusicEntry& m = MusicByWorld[world];
         start_music(m.file, m.failure);
-    } else if (game.world == WorldTheme::Water) {
-        if (current_subtune() != 1)
-            select_subtune(1);
-    } else if (game.world == WorldTheme::Cave) {
-        if (current_subtune() != 2)
-            select_subtune(2);
+    } else {
+        int n = world_subtune(game.world, WorldEntry::Demo);
+        if (n && current_subtune() != n)
+            select_subtune(n);
     }
 
     game.stage_time = 69;

@@ -1,7 +1,7 @@
 // demo.h: demo recording and playback.
 #pragma once
 
-#include "frontend/demo_state.h"
+#include "stage/demo_file.h"
 
 // Plays one demo; an empty name picks the next built-in one.
 void play_demo(const char* name);

@@ -10,14 +10,14 @@
 
 #include "audio/sid_player.h"
 #include "audio/sound.h"
-#include "frontend/settings.h"
+#include "base/settings.h"
 #include "render/blit.h"
 #include "resources/world_graphics.h"
-#include "shell/display.h"
-#include "shell/fatal.h"
-#include "shell/files.h"
-#include "shell/game_state.h"
-#include "shell/input.h"
+#include "base/display.h"
+#include "base/fatal.h"
+#include "base/files.h"
+#include "stage/game_progress.h"
+#include "base/input.h"
 
 HighScoreTable high_scores;
 
@@ -280,7 +280,6 @@ void enter_high_score()
             taken = EntryKeys[candidate].code;
         }
 
-        lock_back_buffer();
         draw_text("LEVEL      NAME        SCORE", -255, 50, text_colour);
         draw_text("PLEASE ENTER YOUR NAME", -255, 205, text_colour);
         draw_text("PRESS \"S\" DURING TITLE FOR HIGHSCORE", -255, 215, text_colour);
@@ -293,9 +292,7 @@ void enter_high_score()
             if (blink > 100)
                 blink = 0;
         }
-        unlock_back_buffer();
         copy_frame_to_display();
-        sound_poll();
         flip_display();
 
         if (taken >= 0) {

@@ -10,9 +10,9 @@
 #include "render/blit.h"
 #include "resources/screenshot.h"
 #include "resources/world_graphics.h"
-#include "shell/display.h"
-#include "shell/game_state.h"
-#include "shell/input.h"
+#include "base/display.h"
+#include "stage/game_progress.h"
+#include "base/input.h"
 #include "stage/heroine.h"
 #include "stage/items.h"
 #include "stage/stage_loop.h"
@@ -174,6 +174,5 @@ TitleChoice run_title_screen(const uint8_t* map, int length)
         camera.cloud_x[1] += 0.25;
 
         flip_display();
-        sound_poll();
     }
 }

@@ -12,10 +12,10 @@
 #endif
 
 #include "render/blit_forms.h"
-#include "render/font.h"
+#include "resources/font.h"
 #include "resources/tga.h"
 #include "resources/world_graphics.h"
-#include "shell/display.h"
+#include "base/display.h"
 
 int tile_page = 0;
 
@@ -210,7 +210,7 @@ void blend_screen(const uint16_t* pixels, int source_width)
 
 void draw_tile(int tile, int x, int y)
 {
-    if (mmx_available)
+    if (simd_available)
         draw_tile_packed(tile, x, y);
     else
         draw_tile_plain(tile, x, y);
@@ -220,7 +220,7 @@ void draw_sprite(const uint16_t* pixels, int x, int y, int width, int height)
 {
     if (y < -40 || y > 240 || x < -80 || x > 320)
         return;
-    if (mmx_available)
+    if (simd_available)
         draw_sprite_packed(pixels, x, y, width, height);
     else
         draw_sprite_plain(pixels, x, y, width, height);
@@ -228,7 +228,7 @@ void draw_sprite(const uint16_t* pixels, int x, int y, int width, int height)
 
 void draw_layer_strip(const uint16_t* pixels, int rows, int y)
 {
-    if (mmx_available)
+    if (simd_available)
         draw_layer_strip_packed(pixels, rows, y);
     else
         draw_layer_strip_plain(pixels, rows, y);
@@ -236,7 +236,7 @@ void draw_layer_strip(const uint16_t* pixels, int rows, int y)
 
 void copy_screen(const uint16_t* pixels, int source_width)
 {
-    if (mmx_available)
+    if (simd_available)
         copy_screen_packed(pixels, source_width);
     else
         copy_screen_plain(pixels, source_width);

@@ -1,5 +1,5 @@
 // blit_forms.h: the two forms of the four blitters that have a packed one.
-// The operations in blit.h pick one by mmx_available; both forms write the
+// The operations in blit.h pick one by simd_available; both forms write the
 // same pixels, so tests and benchmarks call them directly.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "resources/world_graphics.h"
-#include "shell/display.h"
+#include "base/display.h"
 
 extern int tile_page;
 

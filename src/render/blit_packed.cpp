@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "resources/tga.h"
-#include "shell/display.h"
+#include "base/display.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/files.h"
+#include "base/files.h"
 
 namespace {
 

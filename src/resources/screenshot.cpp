@@ -2,31 +2,29 @@
 // with the bottom row first.
 #include "resources/screenshot.h"
 
-#include <cstring>
-
+#include "base/display.h"
+#include "base/files.h"
 #include "platform/platform.h"
-#include "shell/display.h"
-#include "shell/files.h"
+#include "resources/tga_write.h"
 
 namespace {
 
 constexpr int DumpWidth = PictureWidth;
 constexpr int DumpHeight = PictureHeight;
-constexpr uint8_t DumpHeader[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0x01, 0xF0, 0x00, 0x10, 0x00};
 
 // Built here and written in one go; kept for the run so holding the key
 // allocates nothing per frame.
-uint8_t dump[sizeof DumpHeader + DumpWidth * DumpHeight * 2];
+uint16_t dump_words[DumpWidth * DumpHeight];
+uint8_t dump[tga16_file_size(DumpWidth, DumpHeight)];
 
 }  // namespace
 
 void save_screenshot()
 {
     PixelFormat f = pixel_format();
-    memcpy(dump, DumpHeader, sizeof DumpHeader);
     int pitch = 0;
     const uint16_t* front = lock_front_surface(&pitch);
-    uint8_t* out = dump + sizeof DumpHeader;
+    uint16_t* out = dump_words;
     for (int r = DumpHeight - 1; r >= 0; r--) {
         const uint16_t* row = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(front) +
                                                                 static_cast<ptrdiff_t>(r) * pitch);
@@ -36,12 +34,11 @@ void save_screenshot()
             unsigned red = (p >> (f.red_shift + f.red_scale - 1)) & 31;
             unsigned green = (p >> (f.green_shift + f.green_scale - 1)) & 31;
             unsigned blue = (p >> (f.blue_shift + f.blue_scale - 1)) & 31;
-            unsigned v = red << 10 | green << 5 | blue;
-            *out++ = static_cast<uint8_t>(v);
-            *out++ = static_cast<uint8_t>(v >> 8);
+            *out++ = static_cast<uint16_t>(red << 10 | green << 5 | blue);
         }
     }
     unlock_front_surface();
+    encode_tga16(dump, dump_words, DumpWidth, DumpHeight, 0);
     // Written beside the target and renamed into place; a file that cannot
     // be created is simply not written.
     replace_game_file("DUMP.TGA", dump, sizeof dump);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "resources/archive.h"
-#include "shell/display.h"
-#include "shell/fatal.h"
+#include "base/display.h"
+#include "base/fatal.h"
 
 uint16_t colour_key = 0;
 uint64_t colour_key_quad = 0;

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/display.h"
+#include "base/display.h"
 
 extern uint16_t colour_key;
 extern uint64_t colour_key_quad;

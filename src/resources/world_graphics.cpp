@@ -7,11 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "render/font.h"
+#include "resources/font.h"
 #include "resources/tga.h"
-#include "shell/display.h"
-#include "shell/game_state.h"
-#include "stage/tile_class.h"
+#include "base/display.h"
+#include "resources/tile_class.h"
 
 const int CloudLayerHeights[2] = {23, 42};
 uint16_t HallOfFamePicture[FixedPicturePixels];
@@ -206,10 +205,10 @@ void build_tile_row_masks()
     tile_row_masks_key = colour_key;
 }
 
-void load_world_graphics()
+void load_world_graphics(WorldTheme world)
 {
     loading("LOADING   ");
-    load_set(game.world);
+    load_set(world);
     background_frame = 0;
     build_sprite_caches();
     build_tile_row_masks();

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "resources/world_theme.h"
+
 constexpr int FixedPicturePixels = 320 * 240;
 constexpr int SheetPixels = 320 * 200;
 constexpr int CloudLayerWidth = 640;
@@ -56,8 +58,8 @@ extern int32_t bob_table[320];
 
 extern int background_frame;
 
-// Loads the set of game.world, showing the LOADING text meanwhile.
-void load_world_graphics();
+// Loads the set of world, showing the LOADING text meanwhile.
+void load_world_graphics(WorldTheme world);
 // Start-up: the six fixed pictures.
 void load_fixed_images();
 

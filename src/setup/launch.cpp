@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "shell/files.h"
+#include "base/files.h"
 
 extern char** environ;
 

@@ -26,12 +26,12 @@
 #include <string>
 #include <vector>
 
-#include "frontend/settings.h"
+#include "base/settings.h"
 #include "install_layout.h"
 #include "setup/icon.h"
 #include "setup/setup_state.h"
 #include "setup/templates.h"
-#include "shell/files.h"
+#include "base/files.h"
 
 namespace {
 

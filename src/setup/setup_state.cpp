@@ -4,9 +4,9 @@
 
 #include <climits>
 
-#include "frontend/settings.h"
+#include "base/settings.h"
 #include "setup/launch.h"
-#include "shell/files.h"
+#include "base/files.h"
 
 void load_setup_state(const char* file_name, SetupState* state)
 {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "install_layout.h"
-#include "shell/shell.h"
+#include "shell/game_main.h"
 
 namespace {
 

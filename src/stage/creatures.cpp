@@ -6,13 +6,12 @@
 
 #include "audio/sound.h"
 #include "resources/world_graphics.h"
-#include "shell/game_state.h"
-#include "shell/input.h"
+#include "stage/game_progress.h"
+#include "base/input.h"
 #include "stage/heroine.h"
-#include "stage/stage_run.h"
+#include "stage/stage_state.h"
 #include "stage/stage_world.h"
 
-int32_t creature_clock = 0;
 
 namespace {
 

@@ -3,8 +3,7 @@
 
 #include <cstdint>
 
-// +1 at the end of every update_creatures; never reset.
-extern int32_t creature_clock;
+#include "stage/stage_state.h"
 
 void update_creatures();
 void touch_creatures();

@@ -3,12 +3,10 @@
 #include "stage/heroine.h"
 
 #include "audio/sound.h"
-#include "shell/input.h"
-#include "stage/stage_run.h"
+#include "base/input.h"
+#include "stage/stage_state.h"
 #include "stage/stage_world.h"
 
-Heroine heroine;
-Camera camera = {0.0, 0.0, {0.0, 0.0}};
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "audio/sound.h"
 #include "render/blit.h"
-#include "shell/game_state.h"
+#include "stage/game_progress.h"
 #include "stage/heroine.h"
-#include "stage/stage_run.h"
+#include "stage/stage_state.h"
 #include "stage/stage_world.h"
 
 namespace {

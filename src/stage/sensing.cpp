@@ -5,7 +5,6 @@
 #include "stage/heroine.h"
 #include "stage/stage_world.h"
 
-Surroundings sensed = {TileClass::Empty, TileClass::Empty, TileClass::Empty, TileClass::Empty};
 
 namespace {
 
@@ -41,6 +40,27 @@ TileClass combine(const TileClass* c, int n, bool exit_counts)
     return TileClass::Empty;
 }
 
+// Where a brick or a block stops her, as offsets from its picture x (d) and
+// top (by); the two kinds differ by a pixel at the sides.
+struct SolidObjectEdges {
+    int side_top;   // her y from by + side_top on is level with it
+    int left_from;  // her x from d + left_from on has it to her left
+};
+
+constexpr SolidObjectEdges BrickEdges = {-22, 1};
+constexpr SolidObjectEdges BlockEdges = {-23, 0};
+
+void sense_solid_object(double d, double by, double xs, double y, const SolidObjectEdges& e)
+{
+    if (xs >= d - 18 && xs <= d + 18 && by >= y + 20 && by <= y + 24)
+        sensed.below = TileClass::Solid;
+    if (xs >= d - 17 && xs <= d + 18 && y >= by && y <= by + 12)
+        sensed.above = TileClass::Solid;
+    if (xs >= d - 20 && xs <= d + 2 && y >= by + e.side_top && y <= by + 11)
+        sensed.right = TileClass::Solid;
+    if (xs >= d + e.left_from && xs <= d + 19 && y >= by + e.side_top && y <= by + 11)
+        sensed.left = TileClass::Solid;
+}
 
 }  // namespace
 
@@ -104,35 +124,15 @@ void sense_surroundings()
         const Brick& b = w.bricks[i];
         if (b.x > near_high)
             break;
-        if (b.state >= 5)
-            continue;
-        double d = b.x - scroll;
-        double by = b.y;
-        if (xs >= d - 18 && xs <= d + 18 && by >= y + 20 && by <= y + 24)
-            sensed.below = TileClass::Solid;
-        if (xs >= d - 17 && xs <= d + 18 && y >= by && y <= by + 12)
-            sensed.above = TileClass::Solid;
-        if (xs >= d - 20 && xs <= d + 2 && y >= by - 22 && y <= by + 11)
-            sensed.right = TileClass::Solid;
-        if (xs >= d + 1 && xs <= d + 19 && y >= by - 22 && y <= by + 11)
-            sensed.left = TileClass::Solid;
+        if (b.state < 5)
+            sense_solid_object(b.x - scroll, b.y, xs, y, BrickEdges);
     }
     // The three block kinds share one list, each kind in its own run, so
     // it is not ordered by x as a whole.
     for (int i = 0; i < w.bonus_block_count; i++) {
         const BonusBlock& b = w.bonus_blocks[i];
-        if (b.x < near_low || b.x > near_high)
-            continue;
-        double d = b.x - scroll;
-        double by = b.y;
-        if (xs >= d - 18 && xs <= d + 18 && by >= y + 20 && by <= y + 24)
-            sensed.below = TileClass::Solid;
-        if (xs >= d - 17 && xs <= d + 18 && y >= by && y <= by + 12)
-            sensed.above = TileClass::Solid;
-        if (xs >= d - 20 && xs <= d + 2 && y >= by - 23 && y <= by + 11)
-            sensed.right = TileClass::Solid;
-        if (xs >= d && xs <= d + 19 && y >= by - 23 && y <= by + 11)
-            sensed.left = TileClass::Solid;
+        if (b.x >= near_low && b.x <= near_high)
+            sense_solid_object(b.x - scroll, b.y, xs, y, BlockEdges);
     }
     for (int i = first_at_or_after(w.crumble_floors, w.crumble_floor_count, near_low); i < w.crumble_floor_count;
          i++) {

@@ -2,11 +2,10 @@
 #include "stage/stage_data.h"
 
 #include <cstdio>
-#include <cstdlib>
 
-#include "platform/platform.h"
-#include "shell/files.h"
-#include "shell/game_state.h"
+#include "base/fatal.h"
+#include "base/files.h"
+#include "stage/game_progress.h"
 
 uint8_t external_stage[ExternalStageLength];
 
@@ -16,8 +15,7 @@ namespace {
 {
     char text[1200];
     snprintf(text, sizeof text, "Unable to load external level: %s\r\nPress OK to exit game", path);
-    platform_message_box("Fatal Error", text, false);
-    exit(-1);
+    end_program(-1, "Fatal Error", text);
 }
 
 }  // namespace

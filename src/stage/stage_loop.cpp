@@ -7,17 +7,15 @@
 
 #include "audio/sid_player.h"
 #include "audio/sound.h"
-#include "frontend/demo_state.h"
-#include "frontend/highscore.h"
-#include "frontend/settings.h"
+#include "base/settings.h"
 #include "platform/platform.h"
 #include "render/blit.h"
 #include "resources/screenshot.h"
 #include "resources/world_graphics.h"
-#include "shell/display.h"
-#include "shell/files.h"
-#include "shell/game_state.h"
-#include "shell/input.h"
+#include "base/display.h"
+#include "base/files.h"
+#include "stage/game_progress.h"
+#include "base/input.h"
 #include "stage/creatures.h"
 #include "stage/heroine.h"
 #include "stage/items.h"
@@ -27,59 +25,6 @@
 bool draw_pictures = true;
 
 namespace {
-
-// The demo file of the running play_stage call; nullptr when the run
-// records nothing (off, or the file could not be created).
-FILE* demo_file = nullptr;
-DemoMode run_demo_mode = DemoMode::Off;
-
-constexpr uint8_t DemoKeys[4] = {KeyLeft, KeyRight, KeyUp, KeyEscape};
-
-void demo_keys()
-{
-    if (run_demo_mode == DemoMode::Recording) {
-        if (!demo_file)
-            return;
-        uint8_t bytes[4];
-        for (int i = 0; i < 4; i++)
-            bytes[i] = input.keys[DemoKeys[i]];
-        fwrite(bytes, 1, 4, demo_file);
-    } else if (run_demo_mode == DemoMode::Playback) {
-        // Past the end of the file every key reads as held, so Escape ends
-        // the stage.
-        for (int i = 0; i < 4; i++) {
-            int c = demo_file ? fgetc(demo_file) : EOF;
-            input.keys[DemoKeys[i]] = static_cast<uint8_t>(c == EOF ? 0xFF : c);
-        }
-    }
-}
-
-void open_demo()
-{
-    run_demo_mode = demo_mode;
-    demo_file = nullptr;
-    if (run_demo_mode == DemoMode::Recording) {
-        demo_file = open_game_file(demo_path, "wb");
-        if (demo_file) {
-            uint8_t header[2] = {static_cast<uint8_t>(game.world), static_cast<uint8_t>(game.stage_number)};
-            fwrite(header, 1, 2, demo_file);
-        }
-    } else if (run_demo_mode == DemoMode::Playback) {
-        demo_file = open_game_file(demo_path, "rb");
-        if (demo_file) {
-            fgetc(demo_file);
-            fgetc(demo_file);
-        }
-    }
-}
-
-void close_demo()
-{
-    if (demo_file)
-        fclose(demo_file);
-    demo_file = nullptr;
-    run_demo_mode = DemoMode::Off;
-}
 
 void death_step()
 {
@@ -155,7 +100,7 @@ bool stage_frame(const FrameDriver& driver)
         read_input();
     if (key_down(KeyEscape))
         r.dead = r.finished = 1;
-    demo_keys();
+    demo_frame_keys(input.keys);
     if (key_down(KeyEscape))
         r.dead = r.finished = 1;
 
@@ -212,7 +157,6 @@ bool stage_frame(const FrameDriver& driver)
     if (driver.present) {
         r.frame_times[slot] = static_cast<int32_t>(platform_ticks_ms() - r.frame_start);
         flip_display();
-        sound_poll();
     }
     return true;
 }
@@ -236,46 +180,63 @@ StageResult stage_outcome()
     return StageResult::StageCleared;
 }
 
+namespace {
+
+// One frame of a closing sequence: the stage behind the picture laid over
+// it at half strength, and whatever the sequence writes on top. The keys
+// are read after the flip; false when Escape cut the sequence short.
+template <typename Overlay>
+bool closing_frame(const uint16_t* picture, Overlay write_on_top)
+{
+    copy_frame_to_display();
+    if (draw_pictures) {
+        draw_stage_frame(camera.scroll_x);
+        blend_screen(picture, PictureWidth);
+    }
+    write_on_top();
+    flip_display();
+    read_input();
+    if (key_down(KeyEscape)) {
+        wait_for_release(KeyEscape);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void play_tally()
 {
     int n = 0;
     int idle_ticks = 0;
     for (;;) {
         n++;
-        copy_frame_to_display();
-        if (draw_pictures) {
-            draw_stage_frame(camera.scroll_x);
-            lock_back_buffer();
-            blend_screen(LevelCompletedPicture, PictureWidth);
-        }
-        if (n % 4 == 0) {
-            if (game.stage_time > 0) {
-                game.stage_time--;
-                game.score += 40;
-                play_effect(SoundEffect::Star, 29);
-            } else {
-                idle_ticks++;
+        bool went_on = closing_frame(LevelCompletedPicture, [&] {
+            if (n % 4 == 0) {
+                if (game.stage_time > 0) {
+                    game.stage_time--;
+                    game.score += 40;
+                    play_effect(SoundEffect::Star, 29);
+                } else {
+                    idle_ticks++;
+                }
             }
-        }
-        char line[64];
-        if (draw_pictures) {
-            draw_centred("TIME    BONUS   SCORE", 70);
-            snprintf(line, sizeof line, "%2d   x    40 = %6d", game.stage_time, game.score);
-            if (line[0] == ' ')
-                line[0] = '0';
-            draw_centred(line, 80);
-            unlock_back_buffer();
-        }
-        sound_poll();
-        flip_display();
-        read_input();
-        if (key_down(KeyEscape)) {
-            wait_for_release(KeyEscape);
+            if (draw_pictures) {
+                char line[64];
+                draw_centred("TIME    BONUS   SCORE", 70);
+                snprintf(line, sizeof line, "%2d   x    40 = %6d", game.stage_time, game.score);
+                if (line[0] == ' ')
+                    line[0] = '0';
+                draw_centred(line, 80);
+            }
+        });
+        if (!went_on) {
             game.score += game.stage_time * 50;
             return;
         }
         if (idle_ticks > 15) {
             if (draw_pictures) {
+                char line[64];
                 draw_centred("ZERLA GET READY", 130);
                 snprintf(line, sizeof line, "STAGE %d", game.stage_number + 1);
                 draw_centred(line, 140);
@@ -299,34 +260,19 @@ void play_game_over()
     if (settings.hardsid_output)
         select_subtune(7);
     for (int i = 0; i < 425; i++) {
-        copy_frame_to_display();
-        if (draw_pictures)
-            draw_stage_frame(camera.scroll_x);
-        update_creatures();
-        if (draw_pictures) {
-            lock_back_buffer();
-            blend_screen(GameOverPicture, PictureWidth);
-            unlock_back_buffer();
-        }
-        sound_poll();
-        flip_display();
-        read_input();
-        if (key_down(KeyEscape)) {
-            wait_for_release(KeyEscape);
+        if (!closing_frame(GameOverPicture, [] { update_creatures(); }))
             break;
-        }
     }
-    enter_high_score();
 }
 
 StageResult play_stage(const uint8_t* data, int length)
 {
     begin_stage(data, length);
-    open_demo();
+    open_stage_demo(game.world, game.stage_number);
     const FrameDriver driver{true, true};
     while (stage_frame(driver)) {
     }
-    close_demo();
+    close_stage_demo();
 
     if (key_down(KeyEscape)) {
         wait_for_release(KeyEscape);

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-#include "stage/stage_run.h"
+#include "stage/demo_file.h"
+#include "stage/stage_state.h"
 
 enum class StageResult : int32_t {
     LifeLost = 0,
@@ -32,17 +33,13 @@ bool stage_frame(const FrameDriver& driver);
 // the last key state, dead, or cleared.
 StageResult stage_outcome();
 
-// Key bits for run_stage_frames: the four keys a demo stores.
-enum : uint8_t {
-    StepLeft = 1,
-    StepRight = 2,
-    StepUp = 4,
-    StepEscape = 8,
-};
 // One frame without drawing or input devices: these keys held, every other
 // key up. False when the loop ends.
 bool step_stage_frame(uint8_t keys);
 
+// One stage with its closing sequence. On the last life (outside demo
+// playback) that is the game over; the name entry comes after it, from
+// the main flow.
 StageResult play_stage(const uint8_t* data, int length);
 
 // The closing sequences, each from the loop's end.

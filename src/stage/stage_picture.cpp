@@ -8,16 +8,15 @@
 
 #include "render/blit.h"
 #include "resources/world_graphics.h"
-#include "shell/display.h"
-#include "shell/game_state.h"
-#include "shell/input.h"
+#include "base/display.h"
+#include "stage/game_progress.h"
+#include "base/input.h"
 #include "stage/heroine.h"
-#include "stage/stage_run.h"
+#include "stage/stage_state.h"
 #include "stage/stage_world.h"
 
 uint16_t status_label_image[StatusLabelWidth * LabelHeight];
 uint16_t version_label[VersionLabelWidth * LabelHeight];
-int32_t background_tick = 0;
 
 namespace {
 
@@ -148,7 +147,6 @@ void render_status_labels()
 
 void draw_stage_frame(double scroll_x)
 {
-    lock_back_buffer();
     draw_background();
     if (background_tick % 5 == 0 && world_is(WorldTheme::Water, WorldTheme::Title, WorldTheme::Lava))
         background_frame = (background_frame + 1) % 20;
@@ -159,12 +157,10 @@ void draw_stage_frame(double scroll_x)
     draw_items(scroll_x);
     draw_creatures(scroll_x);
     draw_heroine();
-    unlock_back_buffer();
 }
 
 void draw_map_view(double scroll_x)
 {
-    lock_back_buffer();
     draw_background();
     if (background_tick % 10 == 0)
         background_frame = (background_frame + 1) % 10;
@@ -172,7 +168,6 @@ void draw_map_view(double scroll_x)
     draw_clouds();
     draw_map(scroll_x, false);
     draw_items(scroll_x);
-    unlock_back_buffer();
 }
 
 void draw_status_line()
@@ -195,6 +190,6 @@ void draw_performance_overlay(float& average_frame_time)
     draw_text(line, 5, 201, text_colour);
     snprintf(line, sizeof line, "TIM:%3.1f MS", static_cast<double>(a));
     draw_text(line, 5, 210, text_colour);
-    draw_text(mmx_available ? "USING MMX" : "NO MMX DETECTED!", 5, 192, text_colour);
+    draw_text(simd_available ? "USING MMX" : "NO MMX DETECTED!", 5, 192, text_colour);
     draw_text(input.pad_present ? "GAMEPAD: ENABLED" : "GAMEPAD: NOT CONNECTED", 5, 219, text_colour);
 }

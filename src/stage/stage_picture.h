@@ -4,15 +4,14 @@
 
 #include <cstdint>
 
+#include "stage/stage_state.h"
+
 constexpr int StatusLabelWidth = 304;
 constexpr int VersionLabelWidth = 80;
 constexpr int LabelHeight = 8;
 
 extern uint16_t status_label_image[StatusLabelWidth * LabelHeight];
 extern uint16_t version_label[VersionLabelWidth * LabelHeight];
-
-// +1 at every draw_stage_frame or draw_map_view, never reset.
-extern int32_t background_tick;
 
 // Renders the two label images in text_colour (every stage start).
 void render_status_labels();

@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-StageWorld stage_world;
-uint32_t game_random_state = 1;
 
 int32_t game_random()
 {

@@ -13,7 +13,7 @@
 #include "audio/sid_emu.h"
 #include "audio/sid_player.h"
 #include "audio/sound.h"
-#include "frontend/settings.h"
+#include "base/settings.h"
 #include "platform/headless/headless.h"
 #include "test_support.h"
 
@@ -418,7 +418,6 @@ TEST_F(SidPlayer, EmulatedChipPlaysInRealTime)
     select_subtune(1);
     ASSERT_TRUE(sid_player_timer_running());
     for (int frame = 0; frame < 128; frame++) {
-        sound_poll();
         platform_flip();
     }
     stop_sid_player();

@@ -137,7 +137,6 @@ TEST_F(Sound, EffectStartsInThePullOfItsFrame)
             effect_frame_start = headless_audio().size() / 2;
             play_sample(s, 28, 255, 44100, 64, 0);
         }
-        sound_poll();
         platform_flip();
     }
     // The pretend device took 1/85 s a flip, and the effect from the first
@@ -169,7 +168,6 @@ TEST_F(Sound, StallOfTheGameThreadLeavesNoGap)
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         if (frame == 30)
             play_sample(blip, 29, 255, 8000, 64, 0);
-        sound_poll();
         platform_flip();
     }
     sound_close();
@@ -213,7 +211,6 @@ TEST_F(Sound, CloseIsSafeWithoutInitAndTwice)
     open_kit(22050);
     sound_close();
     sound_close();
-    sound_poll();  // nothing open: nothing happens
     EXPECT_FALSE(sound_device_open());
 }
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "frontend/demo.h"
-#include "frontend/settings.h"
-#include "shell/game_state.h"
+#include "base/settings.h"
+#include "stage/game_progress.h"
 #include "test_support.h"
 
 TEST(DemoRotation, Level15ThenDjThenLevel7AndAgain)

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "frontend/highscore.h"
-#include "frontend/settings.h"
+#include "base/settings.h"
 #include "platform/headless/headless.h"
-#include "shell/display.h"
-#include "shell/game_state.h"
+#include "base/display.h"
+#include "stage/game_progress.h"
 #include "test_support.h"
 
 namespace {

@@ -18,9 +18,9 @@
 #include "resources/archive.h"
 #include "resources/tga.h"
 #include "resources/world_graphics.h"
-#include "shell/display.h"
-#include "shell/game_state.h"
-#include "stage/tile_class.h"
+#include "base/display.h"
+#include "stage/game_progress.h"
+#include "resources/tile_class.h"
 #include "test_support.h"
 
 namespace {
@@ -85,9 +85,9 @@ protected:
     static void start_up()
     {
         game.world = WorldTheme::Title;
-        load_world_graphics();
+        load_world_graphics(game.world);
         load_fixed_images();
-        load_world_graphics();
+        load_world_graphics(game.world);
     }
 };
 
@@ -193,7 +193,7 @@ TEST_F(PicturesTest, TileSheetsShareTheKey)
     for (WorldTheme w : {WorldTheme::Water, WorldTheme::Snow, WorldTheme::Cave, WorldTheme::Title,
                          WorldTheme::Lava}) {
         game.world = w;
-        load_world_graphics();
+        load_world_graphics(game.world);
         for (int p = 0; p < 4; p++) {
             SCOPED_TRACE(int(w) * 10 + p);
             // Tile 0 is all key; code 6 is blended without a key, so it
@@ -249,7 +249,7 @@ TEST_F(PicturesTest, ObjectCutsOfEveryWorld)
                          WorldTheme::Lava}) {
         SCOPED_TRACE(int(w));
         game.world = w;
-        load_world_graphics();
+        load_world_graphics(game.world);
         for (int f = 0; f < 10; f++) EXPECT_FALSE(blank(DiamondFrames[f], 256)) << f;
         for (int f = 0; f < 19; f++)
             EXPECT_EQ(blank(BonusBlockFrames[f], 384), f == 8 || f == 9) << f;
@@ -366,7 +366,7 @@ TEST_F(PicturesTest, TopTextReadsOverEverySkyAndCloud)
     const int cloud_top[2] = {0, 24};
     for (const Case& c : cases) {
         game.world = c.world;
-        load_world_graphics();
+        load_world_graphics(game.world);
         double worst = 100;
         for (const Band& b : c.bands)
             for (int y = b.top; y <= b.bottom; y++) {
@@ -426,7 +426,7 @@ TEST_F(PicturesTest, DeadlyTilesLookUnlikeSolidOnes)
     auto legend = read_legend();
     for (const auto& [name, world] : legend_worlds()) {
         game.world = world;
-        load_world_graphics();
+        load_world_graphics(game.world);
         std::vector<uint16_t> band(BackgroundFrames[0] + 190 * BackgroundWidth,
                                    BackgroundFrames[0] + 230 * BackgroundWidth);
         Rgb behind = mean_colour(band);
@@ -455,7 +455,7 @@ TEST_F(PicturesTest, SeeThroughTileIsAVeil)
     for (WorldTheme w : {WorldTheme::Water, WorldTheme::Snow, WorldTheme::Cave, WorldTheme::Title,
                          WorldTheme::Lava}) {
         game.world = w;
-        load_world_graphics();
+        load_world_graphics(game.world);
         for (int p = 0; p < 4; p++) {
             auto six = cell(TileSheets[p], 6);
             double mean = mean_luminance(six), spread = 0;
@@ -490,7 +490,7 @@ TEST_F(PicturesTest, LegendMatchesTileClassesAndSheets)
     // Every listed code is painted on every page; every other code is empty.
     for (const auto& [name, world] : legend_worlds()) {
         game.world = world;
-        load_world_graphics();
+        load_world_graphics(game.world);
         for (int p = 0; p < 4; p++)
             for (int code = 1; code < 256; code++) {
                 auto c = cell(TileSheets[p], code);
@@ -501,7 +501,7 @@ TEST_F(PicturesTest, LegendMatchesTileClassesAndSheets)
     // The marker tiles: tiles 1..3 are the brick's top course, the used
     // block's tiles its picture, so an incomplete marker looks like the object.
     game.world = WorldTheme::Water;
-    load_world_graphics();
+    load_world_graphics(game.world);
     for (int y = 0; y < 8; y++)
         for (int x = 0; x < 24; x++)
             EXPECT_EQ(TileSheets[0][y * 320 + 8 + x], BrickFrames[0][y * 24 + x]) << x << "," << y;

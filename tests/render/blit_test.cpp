@@ -7,10 +7,10 @@
 
 #include "render/blit.h"
 #include "render/blit_forms.h"
-#include "render/font.h"
+#include "resources/font.h"
 #include "resources/tga.h"
 #include "resources/world_graphics.h"
-#include "shell/display.h"
+#include "base/display.h"
 
 namespace {
 
@@ -34,12 +34,12 @@ protected:
         colour_key = Key;
         colour_key_quad = Key * 0x0001000100010001ull;
         tile_page = 0;
-        saved_mmx_ = mmx_available;
+        saved_mmx_ = simd_available;
     }
     void TearDown() override
     {
         back_buffer = saved_;
-        mmx_available = saved_mmx_;
+        simd_available = saved_mmx_;
     }
     static uint16_t& at(int x, int y) { return test_pixels[(y + 120) * TestPitchPixels + x + 160]; }
     static std::vector<uint16_t> snapshot() { return test_pixels; }
@@ -250,7 +250,7 @@ TEST_F(BlitTest, SpriteCulling)
         {321, 0, false}, {320, 0, true},   {0, -41, false}, {100, 100, true},
     };
     for (int m = 0; m < 2; m++) {
-        mmx_available = m;
+        simd_available = m;
         for (const Case& c : cases) {
             std::fill(test_pixels.begin(), test_pixels.end(), Background);
             draw_sprite(sprite.data(), c.x, c.y, 16, 8);

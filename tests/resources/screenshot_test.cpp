@@ -5,7 +5,7 @@
 
 #include "platform/headless/headless.h"
 #include "resources/screenshot.h"
-#include "shell/display.h"
+#include "base/display.h"
 #include "test_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "resources/archive.h"
 #include "resources/lzss_pack.h"
 #include "resources/tga.h"
-#include "shell/display.h"
+#include "base/display.h"
 #include "test_support.h"
 
 namespace {

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "render/font.h"
+#include "resources/font.h"
 #include "resources/archive.h"
 #include "resources/lzss_pack.h"
 #include "resources/tga.h"
 #include "resources/world_graphics.h"
-#include "shell/display.h"
-#include "shell/game_state.h"
-#include "stage/tile_class.h"
+#include "base/display.h"
+#include "stage/game_progress.h"
+#include "resources/tile_class.h"
 #include "test_support.h"
 
 namespace {
@@ -115,7 +115,7 @@ TEST_F(WorldGraphicsTest, WaterFillsEveryFrameAndShowsThreeDots)
 {
     game.world = WorldTheme::Water;
     background_frame = 9;
-    load_world_graphics();
+    load_world_graphics(game.world);
     for (int p = 0; p < 4; p++)
         EXPECT_EQ(TileSheets[p][0], marker_of(("Pexel" + std::to_string(p + 1) + ".tga").c_str()));
     for (int k = 0; k < 20; k++) {
@@ -152,7 +152,7 @@ TEST_F(WorldGraphicsTest, EachWorldLoadsItsOwnSet)
             BackgroundFrames[k][0] = 0x7777;
         clear_front();
         game.world = c.world;
-        load_world_graphics();
+        load_world_graphics(game.world);
         EXPECT_EQ(TileSheets[0][0], marker_of(c.page1)) << c.page1;
         EXPECT_EQ(BackgroundFrames[0][0], marker_of(c.background)) << c.background;
         EXPECT_EQ(ObjectSheet[0], marker_of(c.objects));
@@ -171,9 +171,9 @@ TEST_F(WorldGraphicsTest, EachWorldLoadsItsOwnSet)
 TEST_F(WorldGraphicsTest, SnowAfterWaterKeepsTheWaterFrames)
 {
     game.world = WorldTheme::Water;
-    load_world_graphics();
+    load_world_graphics(game.world);
     game.world = WorldTheme::Snow;
-    load_world_graphics();
+    load_world_graphics(game.world);
     EXPECT_EQ(BackgroundFrames[0][0], marker_of("MountainsSnow.tga"));
     EXPECT_EQ(BackgroundFrames[0][185 * 960], 0);
     for (int k = 1; k < 20; k++) {
@@ -198,7 +198,7 @@ TEST_F(WorldGraphicsTest, KeepLoadsNothingButRebuildsTheCaches)
     HeroFrames[20][0] = 0x9999;
     background_frame = 11;
     game.world = WorldTheme::Keep;
-    load_world_graphics();
+    load_world_graphics(game.world);
     EXPECT_EQ(TileSheets[0][0], 0x4242);
     EXPECT_EQ(BackgroundFrames[0][0], 0x4343);
     EXPECT_EQ(background_frame, 0);
@@ -260,7 +260,7 @@ TEST_F(WorldGraphicsTest, KeepLoadsNothingButRebuildsTheCaches)
 TEST_F(WorldGraphicsTest, BobTable)
 {
     game.world = WorldTheme::Keep;
-    load_world_graphics();
+    load_world_graphics(game.world);
     struct Case {
         int i, value;
     };
@@ -307,5 +307,5 @@ TEST_F(WorldGraphicsTest, MissingPictureIsFatal)
     write_bytes("data.lzs", std::string(file.begin(), file.end()));
     ASSERT_TRUE(open_archive("data.lzs"));
     game.world = WorldTheme::Snow;
-    EXPECT_EXIT(load_world_graphics(), ::testing::ExitedWithCode(0), "Unable to open Snow3.tga!");
+    EXPECT_EXIT(load_world_graphics(game.world), ::testing::ExitedWithCode(0), "Unable to open Snow3.tga!");
 }

@@ -13,7 +13,7 @@
 
 #include "audio/sid_player.h"
 #include "audio/sound.h"
-#include "frontend/settings.h"
+#include "base/settings.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 
@@ -39,7 +39,6 @@ int run_music_and_effects(const char* module_path, const char* effect_path, int 
         double seconds = 0;
         int order = 0;
         sound_module_position(1, &seconds, &order);
-        sound_poll();
         platform_flip();
     }
     stop_music();
@@ -59,7 +58,6 @@ int run_sid(SidTarget target, int frames)
     for (int frame = 0; frame < frames; frame++) {
         if (frame % 17 == 0)
             select_subtune(1 + (frame / 17) % 7);
-        sound_poll();
         platform_flip();
     }
     const int last = current_subtune();

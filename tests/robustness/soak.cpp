@@ -21,8 +21,8 @@
 
 #include "frontend/demo.h"
 #include "platform/headless/headless.h"
-#include "shell/game_state.h"
-#include "shell/shell.h"
+#include "stage/game_progress.h"
+#include "shell/game_main.h"
 #include "stage/stage_loop.h"
 
 namespace fs = std::filesystem;

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "frontend/settings.h"
+#include "base/settings.h"
 #include "install_layout.h"
 #include "setup/setup_state.h"
-#include "shell/files.h"
+#include "base/files.h"
 #include "test_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/display.h"
+#include "base/display.h"
 
 TEST(CountTrailingZeroBits, CountsBelowLowestSetBit)
 {

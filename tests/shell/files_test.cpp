@@ -7,7 +7,7 @@
 #include <string>
 
 #include "install_layout.h"
-#include "shell/files.h"
+#include "base/files.h"
 #include "test_support.h"
 
 TEST(ResolvePath, MapsBackslashesAndLetterCase)

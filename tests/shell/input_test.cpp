@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/headless/headless.h"
-#include "shell/input.h"
+#include "base/input.h"
 
 TEST(GamepadFolding, SetsKeysStrictlyBeyondTheDeadZone)
 {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/settings.h"
-#include "shell/shell.h"
+#include "base/settings.h"
+#include "shell/main_flow.h"
 #include "stage/stage_data.h"
 
 namespace {

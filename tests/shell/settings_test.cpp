@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "frontend/settings.h"
+#include "base/settings.h"
 #include "test_support.h"
 
 namespace {

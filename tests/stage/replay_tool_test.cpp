@@ -11,7 +11,8 @@
 
 #include "frontend/demo.h"
 #include "platform/headless/headless.h"
-#include "shell/shell.h"
+#include "shell/game_main.h"
+#include "shell/main_flow.h"
 #include "stage_fixture.h"
 #include "test_support.h"
 

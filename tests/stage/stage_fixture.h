@@ -8,15 +8,15 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/display.h"
-#include "shell/game_state.h"
-#include "shell/input.h"
+#include "base/display.h"
+#include "stage/game_progress.h"
+#include "base/input.h"
 #include "resources/world_graphics.h"
 #include "stage/creatures.h"
 #include "stage/heroine.h"
 #include "stage/stage_loop.h"
 #include "stage/stage_world.h"
-#include "stage/tile_class.h"
+#include "resources/tile_class.h"
 
 constexpr uint8_t GroundTile = 20;
 

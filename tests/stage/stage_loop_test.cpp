@@ -8,7 +8,7 @@
 #include "audio/sid_player.h"
 #include "frontend/demo.h"
 #include "frontend/highscore.h"
-#include "frontend/settings.h"
+#include "base/settings.h"
 #include "render/blit.h"
 #include "platform/headless/headless.h"
 #include "stage/stage_state.h"

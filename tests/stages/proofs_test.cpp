@@ -7,7 +7,7 @@
 #include <string>
 
 #include "replay.h"
-#include "shell/game_state.h"
+#include "stage/game_progress.h"
 #include "test_support.h"
 
 namespace {

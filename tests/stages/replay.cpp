@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "resources/world_graphics.h"
-#include "shell/game_state.h"
+#include "stage/game_progress.h"
 #include "stage/stage_data.h"
 #include "stage/stage_world.h"
-#include "stage/tile_class.h"
+#include "resources/tile_class.h"
 
 void prepare_stage_play()
 {
@@ -54,10 +54,8 @@ DemoRun replay_demo(const std::string& path, uint32_t random_state)
         // Past the end of the file every key reads as held, Escape too.
         uint8_t keys = StepLeft | StepRight | StepUp | StepEscape;
         size_t at = 2 + 4 * k;
-        if (at + 3 < bytes.size()) {
-            keys = static_cast<uint8_t>(((bytes[at] & 0x80) ? StepLeft : 0) | ((bytes[at + 1] & 0x80) ? StepRight : 0) |
-                                        ((bytes[at + 2] & 0x80) ? StepUp : 0) | ((bytes[at + 3] & 0x80) ? StepEscape : 0));
-        }
+        if (at + 3 < bytes.size())
+            keys = demo_step_from_bytes(&bytes[at]);
         if (!step_stage_frame(keys))
             break;
     }

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "replay.h"
-#include "shell/game_state.h"
+#include "stage/game_progress.h"
 #include "stage/stage_data.h"
 #include "stage/stage_loop.h"
 #include "stage/stage_world.h"
-#include "stage/tile_class.h"
+#include "resources/tile_class.h"
 
 namespace {
 

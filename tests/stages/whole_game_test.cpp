@@ -11,9 +11,9 @@
 
 #include "frontend/highscore.h"
 #include "platform/headless/headless.h"
-#include "shell/game_state.h"
-#include "shell/input.h"
-#include "shell/shell.h"
+#include "stage/game_progress.h"
+#include "base/input.h"
+#include "shell/game_main.h"
 #include "stage/stage_loop.h"
 #include "test_support.h"
 

@@ -1,9 +1,11 @@
 // The source files as layers: a header and its .cpp are one unit, and no
-// unit may reach itself again through the units it includes. The fatal
-// path and the window's events sit low so that every subsystem may call
-// them, and the main flow sits on top.
+// unit may reach itself again through the units it includes. The folders
+// stand in one order, and a folder includes only itself and the folders
+// below it: the floor of services (base) under everything the game does,
+// the main flow on top.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,7 +20,7 @@ namespace {
 
 using Graph = std::map<std::string, std::set<std::string>>;
 
-// "shell/display.cpp" -> "shell/display"
+// "base/display.cpp" -> "base/display"
 std::string unit_of(const fs::path& relative)
 {
     fs::path p = relative;
@@ -100,12 +102,76 @@ TEST(IncludeGraph, GameSourcesHaveNoCircle)
     EXPECT_EQ(circle_in(graph), "") << "units that include each other in a circle";
 }
 
+namespace {
+
+// From the bottom up. The setup program stands beside the game on the
+// settings and file code of base alone.
+const std::vector<std::string> FolderOrder = {"platform", "base",  "audio",    "resources",
+                                              "render",   "stage", "frontend", "shell"};
+const std::map<std::string, std::set<std::string>> FoldersBesideTheGame = {{"setup", {"setup", "base"}}};
+
+std::string folder_of(const std::string& unit) { return unit.substr(0, unit.find('/')); }
+
+// Every include that runs upward or sideways, as "from -> to".
+std::vector<std::string> includes_against_the_order(const Graph& graph)
+{
+    auto rank = [](const std::string& folder) {
+        for (size_t i = 0; i < FolderOrder.size(); i++)
+            if (FolderOrder[i] == folder)
+                return static_cast<int>(i);
+        return -1;
+    };
+    std::vector<std::string> wrong;
+    for (const auto& [unit, includes] : graph)
+        for (const std::string& to : includes) {
+            const std::string from_folder = folder_of(unit), to_folder = folder_of(to);
+            bool allowed;
+            if (FoldersBesideTheGame.count(from_folder))
+                allowed = FoldersBesideTheGame.at(from_folder).count(to_folder) > 0;
+            else
+                allowed = rank(from_folder) >= 0 && rank(to_folder) >= 0 && rank(to_folder) <= rank(from_folder);
+            if (!allowed)
+                wrong.push_back(unit + " -> " + to);
+        }
+    return wrong;
+}
+
+}  // namespace
+
+TEST(IncludeGraph, FindsAnIncludeAgainstTheOrder)
+{
+    const Graph graph = {{"base/files", {"platform/platform"}},
+                         {"stage/heroine", {"frontend/highscore", "render/blit"}},
+                         {"setup/launch", {"base/files", "shell/main_flow"}},
+                         {"frontend/highscore", {}},
+                         {"render/blit", {}},
+                         {"platform/platform", {}},
+                         {"shell/main_flow", {}}};
+    EXPECT_EQ(includes_against_the_order(graph),
+              (std::vector<std::string>{"setup/launch -> shell/main_flow", "stage/heroine -> frontend/highscore"}));
+}
+
+TEST(IncludeGraph, EveryFolderIncludesOnlyItselfAndTheFoldersBelow)
+{
+    const Graph graph = include_graph(fs::path(ZERLA_SOURCE_DIR) / "src");
+    std::set<std::string> folders;
+    for (const auto& [unit, _] : graph)
+        folders.insert(folder_of(unit));
+    for (const std::string& f : folders)
+        EXPECT_TRUE(std::count(FolderOrder.begin(), FolderOrder.end(), f) || FoldersBesideTheGame.count(f))
+            << "folder " << f << " has no place in the order";
+    std::string all;
+    for (const std::string& w : includes_against_the_order(graph))
+        all += w + "\n";
+    EXPECT_EQ(all, "") << "includes that run up or sideways";
+}
+
 TEST(IncludeGraph, SubsystemsReachTheFatalPathButNotTheMainFlow)
 {
     const Graph graph = include_graph(fs::path(ZERLA_SOURCE_DIR) / "src");
-    ASSERT_TRUE(graph.count("shell/fatal"));
+    ASSERT_TRUE(graph.count("base/fatal"));
     for (const auto& [unit, includes] : graph) {
-        const bool calls_main_flow = unit != "shell/main" && includes.count("shell/shell");
+        const bool calls_main_flow = folder_of(unit) != "shell" && includes.count("shell/main_flow");
         EXPECT_FALSE(calls_main_flow) << unit << " includes the main flow";
     }
 }

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "shell/shell.h"
+#include "shell/game_main.h"
 
 namespace {
 

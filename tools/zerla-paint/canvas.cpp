@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "resources/tga_write.h"
+
 Colour mix(Colour a, Colour b, double t)
 {
     if (!opaque(a)) return b;
@@ -92,18 +94,8 @@ std::vector<uint16_t> to_words(const Canvas& c, TgaKind kind)
 bool write_tga(const std::string& path, const Canvas& c, TgaKind kind)
 {
     std::vector<uint16_t> words = to_words(c, kind);
-    std::vector<uint8_t> bytes(18 + words.size() * 2, 0);
-    bytes[2] = 2;  // uncompressed true colour
-    bytes[12] = uint8_t(c.width & 255);
-    bytes[13] = uint8_t(c.width >> 8);
-    bytes[14] = uint8_t(c.height & 255);
-    bytes[15] = uint8_t(c.height >> 8);
-    bytes[16] = 16;
-    bytes[17] = 0x20;  // rows stored top first
-    for (size_t i = 0; i < words.size(); ++i) {
-        bytes[18 + 2 * i] = uint8_t(words[i] & 255);
-        bytes[19 + 2 * i] = uint8_t(words[i] >> 8);
-    }
+    std::vector<uint8_t> bytes(tga16_file_size(c.width, c.height));
+    encode_tga16(bytes.data(), words.data(), c.width, c.height, TgaTopFirst);
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

@@ -15,11 +15,12 @@
 #include "frontend/demo.h"
 #include "platform/headless/headless.h"
 #include "resources/archive.h"
+#include "resources/tga_write.h"
 #include "resources/world_graphics.h"
-#include "shell/display.h"
-#include "shell/files.h"
-#include "shell/game_state.h"
-#include "shell/input.h"
+#include "base/display.h"
+#include "base/files.h"
+#include "stage/game_progress.h"
+#include "base/input.h"
 #include "stage/stage_data.h"
 #include "stage/stage_loop.h"
 
@@ -99,31 +100,17 @@ void write_shot(uint64_t frame, const uint16_t* pixels, void* context)
         return;
     char name[64];
     snprintf(name, sizeof name, "/shot%06llu.tga", static_cast<unsigned long long>(frame));
-    FILE* f = fopen((w->dir + name).c_str(), "wb");
-    if (!f)
-        return;
-    uint8_t header[18] = {};
-    header[2] = 2;
-    header[12] = PictureWidth & 0xFF;
-    header[13] = PictureWidth >> 8;
-    header[14] = PictureHeight & 0xFF;
-    header[15] = PictureHeight >> 8;
-    header[16] = 16;
-    header[17] = 0x20 | 1;
-    fwrite(header, 1, sizeof header, f);
-    static uint8_t row[PictureWidth * 2];
-    for (int y = 0; y < PictureHeight; y++) {
-        for (int x = 0; x < PictureWidth; x++) {
-            uint16_t p = pixels[y * PictureWidth + x];
-            if (w->green_six)
-                p = static_cast<uint16_t>(((p >> 11) << 10) | (((p >> 6) & 0x1F) << 5) | (p & 0x1F));
-            p |= 0x8000;
-            row[2 * x] = p & 0xFF;
-            row[2 * x + 1] = p >> 8;
-        }
-        fwrite(row, 1, sizeof row, f);
+    static uint16_t words[PictureWidth * PictureHeight];
+    for (int i = 0; i < PictureWidth * PictureHeight; i++) {
+        uint16_t p = pixels[i];
+        if (w->green_six)
+            p = static_cast<uint16_t>(((p >> 11) << 10) | (((p >> 6) & 0x1F) << 5) | (p & 0x1F));
+        words[i] = static_cast<uint16_t>(p | 0x8000);
     }
-    fclose(f);
+    static uint8_t file[tga16_file_size(PictureWidth, PictureHeight)];
+    encode_tga16(file, words, PictureWidth, PictureHeight, TgaTopFirst | 1);
+    if (!replace_file((w->dir + name).c_str(), file, sizeof file))
+        return;
     w->written++;
 }
 
@@ -163,15 +150,13 @@ int main(int argc, char** argv)
 
     // The header, as play_demo reads it.
     snprintf(demo_path, sizeof demo_path, "%s", demo.c_str());
-    FILE* f = open_game_file(demo_path, "rb");
-    if (!f) {
+    int world = 0, stage = 0;
+    DemoHeaderRead header = read_demo_header(demo_path, &world, &stage);
+    if (header == DemoHeaderRead::Missing) {
         fprintf(stderr, "Demo-File %s not found - please record a demo first!\n", demo_path);
         return 1;
     }
-    int world = fgetc(f);
-    int stage = fgetc(f);
-    fclose(f);
-    if (world == EOF || stage == EOF) {
+    if (header == DemoHeaderRead::Short) {
         fprintf(stderr, "zerla-replay: %s is too short for a demo header\n", demo_path);
         return 1;
     }
@@ -197,14 +182,14 @@ int main(int argc, char** argv)
         // pixel fixes the transparent colour; then the fixed pictures, then
         // the demo's world, whose caches are cut from the sprite sheet too.
         game.world = WorldTheme::Title;
-        load_world_graphics();
+        load_world_graphics(game.world);
         load_fixed_images();
         game.world = static_cast<WorldTheme>(world);
-        load_world_graphics();
+        load_world_graphics(game.world);
     } else {
         // The Keep world loads no picture but still builds the tables.
         game.world = WorldTheme::Keep;
-        load_world_graphics();
+        load_world_graphics(game.world);
         game.world = static_cast<WorldTheme>(world);
     }
     init_input();

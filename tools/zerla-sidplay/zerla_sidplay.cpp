@@ -16,7 +16,7 @@
 #include "audio/sid_emu.h"
 #include "audio/sid_player.h"
 #include "audio/sound.h"
-#include "frontend/settings.h"
+#include "base/settings.h"
 #include "platform/headless/headless.h"
 
 namespace {

@@ -15,14 +15,14 @@
 #include <cstdio>
 #include <random>
 
-#include "shell/game_state.h"
+#include "stage/game_progress.h"
 #include "solver.h"
 #include "strip.h"
 #include "stage/heroine.h"
 #include "stage/stage_loop.h"
 #include "stage/stage_state.h"
 #include "stage/stage_world.h"
-#include "stage/tile_class.h"
+#include "resources/tile_class.h"
 
 namespace {
 
@@ -477,7 +477,7 @@ bool play_trial(int stage, const HumanOptions& o, uint32_t trial_seed, bool trac
         for (int i = std::max(0, looks - Kept); i < looks; i++) {
             restore_stage_state(kept[i % Kept]);
             char name[64];
-            snprintf(name, sizeof name, "/look%05d.png", kept[i % Kept].run.frame_counter);
+            snprintf(name, sizeof name, "/look%05d.png", kept[i % Kept].stage.run.frame_counter);
             write_screen_shot(o.shots_dir + name);
         }
     };

@@ -49,17 +49,6 @@ std::string absolute(const std::string& p)
     return ec ? p : a.string();
 }
 
-bool write_file(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::string tmp = path + ".tmp";
-    FILE* f = fopen(tmp.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = fclose(f) == 0 && ok;
-    return ok && rename(tmp.c_str(), path.c_str()) == 0;
-}
-
 const char* const WorldNames[8] = {"Water", "Snow", "Cave", "Title", "Keep", "IceCave", "SnowCave", "Lava"};
 
 int play_stages_as_human(const std::vector<int>& stages, const HumanOptions& h, const std::string& table_file)
@@ -215,7 +204,7 @@ int main(int argc, char** argv)
         std::string path = demo_file;
         if (path.empty() && !out_dir.empty())
             path = proof_file(out_dir, n);
-        if (!path.empty() && !write_file(path, demo_bytes(n, r.keys))) {
+        if (!path.empty() && !write_demo(path, n, r.keys)) {
             fprintf(stderr, "zerla-solve: cannot write %s\n", path.c_str());
             failures++;
         }

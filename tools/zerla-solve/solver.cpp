@@ -14,15 +14,16 @@
 #include "platform/headless/headless.h"
 #include "resources/archive.h"
 #include "resources/world_graphics.h"
-#include "shell/display.h"
-#include "shell/game_state.h"
-#include "shell/input.h"
+#include "base/display.h"
+#include "base/files.h"
+#include "stage/game_progress.h"
+#include "base/input.h"
 #include "stage/heroine.h"
 #include "stage/stage_data.h"
 #include "stage/stage_loop.h"
 #include "stage/stage_state.h"
 #include "stage/stage_world.h"
-#include "stage/tile_class.h"
+#include "resources/tile_class.h"
 
 namespace {
 
@@ -258,9 +259,9 @@ void solver_init()
     make_named_colours();
     game.world = WorldTheme::Water;
     if (std::filesystem::exists("data.lzs") && open_archive("data.lzs")) {
-        load_world_graphics();
+        load_world_graphics(game.world);
         load_fixed_images();
-        load_world_graphics();  // the creature pictures are cut from the sprite sheet
+        load_world_graphics(game.world);  // the creature pictures are cut from the sprite sheet
     } else {
         // No pictures: play needs only the tile classes and the hop heights.
         build_tile_class();
@@ -375,33 +376,13 @@ SolveResult solve_stage(int stage, const SolveOptions& o)
     return r;
 }
 
-std::vector<uint8_t> demo_bytes(int stage, const std::vector<uint8_t>& keys)
+bool write_demo(const std::string& path, int stage, const std::vector<uint8_t>& keys)
 {
-    std::vector<uint8_t> out{static_cast<uint8_t>(stage_world_of(stage)), static_cast<uint8_t>(stage)};
-    for (uint8_t k : keys) {
-        out.push_back((k & StepLeft) ? 0x80 : 0);
-        out.push_back((k & StepRight) ? 0x80 : 0);
-        out.push_back((k & StepUp) ? 0x80 : 0);
-        out.push_back((k & StepEscape) ? 0x80 : 0);
-    }
-    return out;
+    std::vector<uint8_t> bytes = demo_file_bytes(static_cast<int>(stage_world_of(stage)), stage, keys);
+    return replace_file(path.c_str(), bytes.data(), bytes.size());
 }
 
 bool read_demo(const std::string& path, int* world, int* stage, std::vector<uint8_t>* keys)
 {
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    int w = fgetc(f), s = fgetc(f);
-    keys->clear();
-    uint8_t b[4];
-    while (fread(b, 1, 4, f) == 4)
-        keys->push_back(static_cast<uint8_t>(((b[0] & 0x80) ? StepLeft : 0) | ((b[1] & 0x80) ? StepRight : 0) |
-                                             ((b[2] & 0x80) ? StepUp : 0) | ((b[3] & 0x80) ? StepEscape : 0)));
-    fclose(f);
-    if (w == EOF || s == EOF)
-        return false;
-    *world = w;
-    *stage = s;
-    return true;
+    return read_demo_file(path.c_str(), world, stage, keys);
 }

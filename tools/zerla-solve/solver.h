@@ -62,5 +62,6 @@ bool chained_start(int stage, const std::string& proofs_dir, StageStart* start);
 std::string proof_file(const std::string& dir, int stage);
 
 // Demo file: world, stage, then Left, Right, Up, Escape bytes per frame.
-std::vector<uint8_t> demo_bytes(int stage, const std::vector<uint8_t>& keys);
+// The run as a demo file, written beside and renamed into place.
+bool write_demo(const std::string& path, int stage, const std::vector<uint8_t>& keys);
 bool read_demo(const std::string& path, int* world, int* stage, std::vector<uint8_t>* keys);

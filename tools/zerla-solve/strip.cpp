@@ -10,8 +10,8 @@
 
 #include "platform/headless/headless.h"
 #include "resources/world_graphics.h"
-#include "shell/display.h"
-#include "shell/game_state.h"
+#include "base/display.h"
+#include "stage/game_progress.h"
 #include "solver.h"
 #include "stage/heroine.h"
 #include "stage/stage_data.h"
@@ -76,7 +76,7 @@ bool write_stage_strip(int stage, const std::string& path, int wrap)
     WorldTheme world = static_cast<WorldTheme>(stage_world_of(stage));
     if (game.world != world || stage == 0) {
         game.world = world;
-        load_world_graphics();
+        load_world_graphics(game.world);
     }
     const uint8_t* data = stage == 0 ? title_map : builtin_stage(stage);
     int length = stage == 0 ? TitleMapLength : StageLengths[stage];

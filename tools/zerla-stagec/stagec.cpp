@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/files.h"
+#include "base/files.h"
 
 namespace {
 

@@ -1,7 +1,10 @@
 // backend.h: helpers both backends share; the game never includes this.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "platform/platform.h"
 
 // True once after SIGTERM or SIGINT arrived; the event pump turns it into
 // a close request.
@@ -10,3 +13,15 @@ bool take_close_signal();
 // A message as a box shows it: every CR LF, lone CR or LF one line break,
 // no trailing break.
 std::string message_box_text(const char* text);
+
+// The picture the game handed over with platform_copy_frame, waiting for
+// the next flip.
+extern uint16_t back_picture[PictureWidth * PictureHeight];
+
+// Sleeps until the next of the game's 85 frames a second is due, counted
+// from absolute deadlines so that short waits do not add up. Far behind (a
+// load, a stall) it starts counting again from now instead of rushing
+// through the missed frames.
+void wait_for_next_frame();
+// The next wait starts counting from then.
+void restart_frame_clock();

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <thread>
@@ -15,6 +16,45 @@
 #include <sys/io.h>
 #define ZERLA_HAVE_PORTS 1
 #endif
+
+uint16_t back_picture[PictureWidth * PictureHeight];
+
+void platform_copy_frame(const uint16_t* pixels, int pitch_bytes)
+{
+    for (int y = 0; y < PictureHeight; y++)
+        memcpy(back_picture + y * PictureWidth,
+               reinterpret_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch_bytes,
+               PictureWidth * 2);
+}
+
+namespace {
+
+constexpr long FrameNs = 1000000000L / 85;
+timespec next_deadline{};
+bool deadline_set = false;
+
+int64_t ns_of(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
+
+}  // namespace
+
+void restart_frame_clock() { deadline_set = false; }
+
+void wait_for_next_frame()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (!deadline_set || ns_of(now) - ns_of(next_deadline) > 4 * FrameNs) {
+        next_deadline = now;
+        deadline_set = true;
+    }
+    next_deadline.tv_nsec += FrameNs;
+    while (next_deadline.tv_nsec >= 1000000000L) {
+        next_deadline.tv_nsec -= 1000000000L;
+        next_deadline.tv_sec++;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next_deadline, nullptr) == EINTR) {
+    }
+}
 
 uint32_t platform_ticks_ms()
 {

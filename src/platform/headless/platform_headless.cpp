@@ -25,7 +25,6 @@ HeadlessFrameSink frame_sink = nullptr;
 void* frame_context = nullptr;
 
 bool window_open = false;
-uint16_t back_picture[PictureWidth * PictureHeight];
 uint16_t front_picture[PictureWidth * PictureHeight];
 uint64_t frames = 0;
 uint64_t keyboard_reads = 0;
@@ -56,26 +55,6 @@ std::thread device_thread;
 std::atomic<bool> device_running{false};
 std::atomic<uint64_t> gap_frames{0};
 
-timespec next_deadline{};
-bool deadline_set = false;
-constexpr long FrameNs = 1000000000L / 85;
-
-void wait_for_deadline()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    if (!deadline_set) {
-        next_deadline = now;
-        deadline_set = true;
-    }
-    next_deadline.tv_nsec += FrameNs;
-    while (next_deadline.tv_nsec >= 1000000000L) {
-        next_deadline.tv_nsec -= 1000000000L;
-        next_deadline.tv_sec++;
-    }
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next_deadline, nullptr) == EINTR) {
-    }
-}
 
 void put_le32(uint8_t* p, uint32_t v)
 {
@@ -162,7 +141,7 @@ void close_at_exit() { platform_audio_close(); }
 
 }  // namespace
 
-void headless_configure(const HeadlessConfig& c) { config = c; deadline_set = false; }
+void headless_configure(const HeadlessConfig& c) { config = c; restart_frame_clock(); }
 const HeadlessConfig& headless_config() { return config; }
 void headless_set_key_source(HeadlessKeySource source, void* context) { key_source = source; key_context = context; }
 void headless_set_frame_sink(HeadlessFrameSink sink, void* context) { frame_sink = sink; frame_context = context; }
@@ -257,21 +236,13 @@ PlatformPixelMasks platform_pixel_masks()
     return {0xF800, 0x07E0, 0x001F};
 }
 
-void platform_copy_frame(const uint16_t* pixels, int pitch_bytes)
-{
-    for (int y = 0; y < PictureHeight; y++)
-        memcpy(back_picture + y * PictureWidth,
-               reinterpret_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch_bytes,
-               PictureWidth * 2);
-}
-
 bool platform_flip()
 {
     if (!window_open)
         return false;
     memcpy(front_picture, back_picture, sizeof front_picture);
     if (config.pace_85hz)
-        wait_for_deadline();
+        wait_for_next_frame();
     if (audio_open && audio_pull && !device_running.load()) {
         flip_frames_owed += audio_rate / 85.0;
         int n = static_cast<int>(flip_frames_owed);

@@ -24,7 +24,6 @@ SDL_Window* window = nullptr;
 bool fullscreen = true;
 bool two_x_only = false;  // the 640x480 override: show the picture at 2x
 
-uint16_t back_picture[PictureWidth * PictureHeight];
 uint16_t front_picture[PictureWidth * PictureHeight];
 
 std::deque<PlatformEvent> events;
@@ -38,9 +37,6 @@ bool keymap_ready = false;
 SDL_GameController* controller = nullptr;
 SDL_Joystick* raw_pad = nullptr;
 SDL_JoystickID pad_id = -1;
-
-timespec next_deadline{};
-bool deadline_set = false;
 
 // ZERLA_FPS_REPORT=1: say at exit how many frames were shown in how long.
 uint64_t flips = 0;
@@ -63,7 +59,6 @@ void report_frame_rate()
             static_cast<double>(flips - 1) / seconds);
     fprintf(stderr, "picture shown through: %s\n", present_way());
 }
-constexpr long FrameNs = 1000000000L / 85;
 
 bool message_boxes_allowed()
 {
@@ -183,26 +178,6 @@ void pump_events()
     }
 }
 
-void wait_for_deadline()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    auto ns = [](const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000LL + t.tv_nsec; };
-    // Far behind (a load, a stall): start counting again from now instead of
-    // rushing through the missed frames.
-    if (!deadline_set || ns(now) - ns(next_deadline) > 4 * FrameNs) {
-        next_deadline = now;
-        deadline_set = true;
-    }
-    next_deadline.tv_nsec += FrameNs;
-    while (next_deadline.tv_nsec >= 1000000000L) {
-        next_deadline.tv_nsec -= 1000000000L;
-        next_deadline.tv_sec++;
-    }
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next_deadline, nullptr) == EINTR) {
-    }
-}
-
 }  // namespace
 
 bool platform_poll_event(PlatformEvent* event)
@@ -296,14 +271,6 @@ bool platform_window_exists() { return window != nullptr; }
 
 PlatformPixelMasks platform_pixel_masks() { return {0xF800, 0x07E0, 0x001F}; }
 
-void platform_copy_frame(const uint16_t* pixels, int pitch_bytes)
-{
-    for (int y = 0; y < PictureHeight; y++)
-        memcpy(back_picture + y * PictureWidth,
-               reinterpret_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch_bytes,
-               PictureWidth * 2);
-}
-
 bool platform_flip()
 {
     if (!window)
@@ -311,7 +278,7 @@ bool platform_flip()
     memcpy(front_picture, back_picture, sizeof front_picture);
     present_picture(front_picture);
     pump_events();
-    wait_for_deadline();
+    wait_for_next_frame();
     last_flip_ns = now_ns();
     if (flips++ == 0) {
         first_flip_ns = last_flip_ns;
