@@ -130,6 +130,9 @@ TEST(StageCompiler, NamesFileAndLineOfEveryMistakeInAPlayersStage)
          "own.stage:5: map block with 24 rows, ended by line 30: a map block has 25 rows (0 to 24)"},
         {"24 rows, then the end", replace_once(good, "\n" + blank_row + "\n", "\n"),
          "own.stage:5: map block with 24 rows, ended by the end of the file: a map block has 25 rows (0 to 24)"},
+        {"a row that starts with #", replace_once(good, "\nwwwww", "\n#wwww") + "\nobject walker1 40 17\n",
+         "own.stage:26: starts with #, so it is a comment and no row, and the block takes the empty line 31 as its "
+         "row 24"},
         {"26 rows", good + "  qwe\n",
          "own.stage:31: a 26th row: a map block has 25 rows (0 to 24), and the one of line 5 has them all"},
         {"only E at row 0, column 0", "map 0\nE\n" + std::string(19, '\n') + ground,

@@ -12,7 +12,7 @@
 //   world NAME             checked against the world the main flow uses
 //   length BYTES           stored length of the StageData
 //   object TYPE COL ROW    one object table entry (at most 32)
-//   map COL                the next 25 lines are the rows of the map from COL on
+//   map COL                the next 25 lines (comments aside): map rows from COL on
 // Lines starting with # are comments everywhere, also between map rows.
 // Every map character comes from the tile legend; a space is code 0.
 // Every mistake is reported as FILE:LINE: what is wrong.
@@ -273,6 +273,23 @@ bool starts_with_keyword(const std::string& line)
     return false;
 }
 
+// True when every row from line index first on is empty or blanks only.
+bool blank_lines(const std::vector<std::string>& lines, const std::vector<size_t>& rows, size_t first)
+{
+    for (size_t r : rows)
+        if (r >= first && lines[r].find_first_not_of(" \t") != std::string::npos)
+            return false;
+    return true;
+}
+
+bool only_tiles(const std::string& line, const std::map<char, int>& legend)
+{
+    for (char c : line)
+        if (!legend.count(c))
+            return false;
+    return true;
+}
+
 Source read_source(const char* path, const std::map<char, int>& legend, Kind kind)
 {
     Source s;
@@ -375,6 +392,20 @@ Source read_source(const char* path, const std::map<char, int>& legend, Kind kin
                 fail(where, "map block with " + std::to_string(b.rows.size()) + " row" +
                                 (b.rows.size() == 1 ? "" : "s") + ", ended by " + end +
                                 ": a map block has 25 rows (0 to 24)");
+            } else if (b.rows.back() > i + Rows && blank_lines(lines, b.rows, i + Rows + 1)) {
+                // Comments took the place of rows and an empty line became
+                // the last row. Had the comment been a row of tiles that
+                // starts with the # tile, every row below it moved up one:
+                // say so rather than shift the map without a word.
+                for (size_t k = i + 1; k <= i + Rows; k++)
+                    if (is_comment(lines[k]) && only_tiles(lines[k], legend)) {
+                        fail(at(path, static_cast<int>(k + 1)),
+                             "starts with #, so it is a comment and no row, and the block takes the empty line " +
+                                 std::to_string(b.rows.back() + 1) +
+                                 " as its row 24; a row of tiles cannot start with # (begin the block a column "
+                                 "earlier, with a space)");
+                        break;
+                    }
             }
             blocks.push_back(b);
             block_end = j;
@@ -418,7 +449,8 @@ Source read_source(const char* path, const std::map<char, int>& legend, Kind kin
     const char* world = s.number == 0 ? "Title" : StageWorlds[s.number];
     if ((kind == Kind::BuiltIn || world_line) && s.world != world)
         fail(world_line ? at(path, world_line) : std::string(path),
-             "world " + visible(s.world) + ", this stage plays in " + world);
+             "world " + (s.world.empty() ? std::string("without a name") : visible(s.world)) +
+                 ", this stage plays in " + world);
     if (s.number == 0 && !objects.empty())
         fail(at(path, objects[0].line), "the title map holds no objects");
     if (blocks.empty()) {
