@@ -122,6 +122,10 @@ TEST_F(InstalledGame, AnswersOptionsAndNamesThePlacesLookedInWhenDataIsMissing)
         {"zerla-setup", "--help", 0, "Usage: ZerlaSetup", ""},
         {"zerla-setup", "-x", 2, "", "unknown option -x"},
         {"zerla-stagec", "--help", 0, "zerla-stagec [--legend FILE] STAGE -o OUT", ""},
+        {"zerla-stagec", "--version", 0, "zerla-stagec (Zerla Realms) " ZERLA_VERSION "\n", ""},
+        {"zerla-solve", "--help", 0, "usage: zerla-solve", ""},
+        {"zerla-solve", "--version", 0, "zerla-solve (Zerla Realms) " ZERLA_VERSION "\n", ""},
+        {"zerla-solve", "--fly", 2, "", "unknown option --fly\nusage: zerla-solve"},
     };
     for (const Case& c : cases) {
         std::string out, err;

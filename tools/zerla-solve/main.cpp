@@ -24,19 +24,25 @@
 #include <vector>
 
 #include "human.h"
+#include "install_layout.h"
 #include "solver.h"
 #include "stage/stage_data.h"
 #include "strip.h"
 
 namespace {
 
-[[noreturn]] void usage()
+void print_usage(FILE* to)
 {
-    fprintf(stderr,
+    fprintf(to,
             "usage: zerla-solve [--data DIR] [--beam W] [--lively] [--out DIR | --demo FILE] [--table FILE] "
             "[--stage-file PATH] [STAGE...]\n       zerla-solve [--data DIR] --strips DIR [STAGE...]\n"
             "       zerla-solve [--data DIR] --human [--delay A-B] [--jitter J] [--trials N] [--seed S] "
             "[--power P] [--table FILE] [STAGE...]\n");
+}
+
+[[noreturn]] void usage()
+{
+    print_usage(stderr);
     exit(2);
 }
 
@@ -95,6 +101,19 @@ int main(int argc, char** argv)
                 usage();
             return argv[++i];
         };
+        if (a == "--help" || a == "-h") {
+            print_usage(stdout);
+            printf("Finds a run that clears a stage (STAGE 1..19, or the stage file made with\n"
+                   "zerla-stagec that --stage-file names), with the game's own rules.\n"
+                   "  --help      show this help and leave\n"
+                   "  --version   show the version and leave\n"
+                   "More: man 6 zerla-solve\n");
+            return 0;
+        }
+        if (a == "--version") {
+            printf("zerla-solve (Zerla Realms) %s\n", GameVersion);
+            return 0;
+        }
         if (a == "--data")
             data_dir = value();
         else if (a == "--beam")
@@ -137,8 +156,13 @@ int main(int argc, char** argv)
             o.verbose = true;
         else if (!a.empty() && a[0] != '-' && atoi(a.c_str()) >= 1 && atoi(a.c_str()) <= 19)
             stages.push_back(atoi(a.c_str()));
-        else
+        else {
+            if (!a.empty() && a[0] == '-')
+                fprintf(stderr, "zerla-solve: unknown option %s\n", a.c_str());
+            else
+                fprintf(stderr, "zerla-solve: %s is no stage number (1 to 19)\n", a.c_str());
             usage();
+        }
     }
     if (!stage_file.empty()) {
         read_external_stage(stage_file.c_str());
