@@ -157,7 +157,7 @@ TEST_F(InstalledGame, DesktopEntriesMetainfoIconsAndManPagesAreInPlace)
         "metainfo/io.github.zerla_realms.ZerlaRealms.metainfo.xml",
         "icons/hicolor/scalable/apps/zerla-realms.svg",
         "man/man6/zerla-realms.6.gz", "man/man6/zerla-setup.6.gz", "man/man6/zerla-stagec.6.gz",
-        "man/man6/zerla-solve.6.gz", "man/man6/ZerlaRealms083.6",
+        "man/man6/zerla-solve.6.gz", "man/man6/ZerlaRealms083.6.gz", "man/man6/ZerlaSetup.6.gz",
         "doc/zerla-realms/README.txt", "doc/zerla-realms/LICENSE", "doc/zerla-realms/STAGES.md", "doc/zerla-realms/example.stage",
         "zerla-realms/data.lzs", "zerla-realms/Data/TITLE.XM", "zerla-realms/Data/level15.dmo",
         "zerla-realms/Data/zerla.sid",
