@@ -1,0 +1,28 @@
+// The game's entry in a browser. The page has put the data under
+// /zerla/share/zerla-realms, opened the player's folder in the browser's
+// storage at /save and, when a stage file was given, left it in /stage.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "shell/shell.h"
+
+int main(int argc, char** argv)
+{
+    // The game finds its data beside a program in /zerla/bin, as in an
+    // install, and keeps the player's files where XDG_DATA_HOME says.
+    mkdir("/zerla", 0755);
+    mkdir("/zerla/bin", 0755);
+    if (chdir("/zerla/bin") != 0)
+        return 1;
+    setenv("XDG_DATA_HOME", "/save", 1);
+    std::string stage_file;
+    for (int i = 1; i < argc; i++) {
+        if (!stage_file.empty())
+            stage_file += ' ';
+        stage_file += argv[i];
+    }
+    return game_main(stage_file.c_str());
+}
