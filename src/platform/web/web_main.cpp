@@ -4,10 +4,29 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <emscripten.h>
+
 #include <cstdlib>
 #include <string>
 
+#include "frontend/demo_state.h"
+#include "shell/game_state.h"
 #include "shell/shell.h"
+#include "stage/stage_run.h"
+
+// For the browser test: where the game stands.
+extern "C" EMSCRIPTEN_KEEPALIVE int zerla_game_state(int what)
+{
+    switch (what) {
+    case 0: return static_cast<int>(game.world);
+    case 1: return game.stage_number;
+    case 2: return game.score;
+    case 3: return game.lives;
+    case 4: return stage_run.frame_counter;
+    case 5: return static_cast<int>(demo_mode);
+    default: return -1;
+    }
+}
 
 int main(int argc, char** argv)
 {

@@ -77,6 +77,8 @@ const page = {
   frameShown(flip) {
     this.flips = flip + 1;
     if (flip === 0) this.firstPictureMs = performance.now();
+    if (window.zerlaCatchFrames && window.zerlaCatchFrames.includes(flip))
+      window.zerlaCaught[flip] = Array.from(ctx2d.getImageData(0, 0, W, H).data);
     const wait = this.frameWaits.get(flip);
     if (wait) {
       this.frameWaits.delete(flip);
@@ -333,6 +335,9 @@ window.zerlaTest = {
   savesPending: () => (page.savesPending ? page.savesPending() : false),
   ended: () => page.ended,
   audioState: () => (page.audio ? page.audio.state : 'none'),
+  // world, stage, score, lives, frames of the stage, demo mode
+  game: () => [0, 1, 2, 3, 4, 5].map((i) => Module._zerla_game_state(i)),
+  fileSize: (path) => { try { return Module.FS.stat(path).size; } catch (e) { return -1; } },
 };
 
 // Start-up.

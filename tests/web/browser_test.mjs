@@ -1,0 +1,241 @@
+// The browser build in a real browser: Debian's Chromium, headless, driven
+// through puppeteer-core, the site served from 127.0.0.1. Compares what the
+// page shows and plays with what the headless backend and zerla-replay give
+// for the same input, and prints a few figures on the way.
+//
+//   node tests/web/browser_test.mjs --site DIR --game DIR --tools DIR [--chromium PATH]
+//
+// Ends with "N passed, N failed"; the exit status is 1 when a check failed.
+import { createRequire } from 'node:module';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { fileURLToPath } from 'node:url';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+const require = createRequire(path.join(root, 'web', 'package.json'));
+const puppeteer = require('puppeteer-core');
+
+function option(name, fallback) {
+  const i = process.argv.indexOf(name);
+  return i > 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
+}
+const site = path.resolve(option('--site', 'build-web/site'));
+const gameDir = path.resolve(option('--game', 'build/game'));
+const toolsDir = path.resolve(option('--tools', 'build/tools'));
+const chromium = option('--chromium', '/usr/bin/chromium');
+
+const TitleFrame = 150;       // a title frame to compare, well before attract mode
+const World = { Water: 0, Title: 3 };
+const Demo = { Off: 0, Recording: 1, Playback: 2 };
+
+// ---------------------------------------------------------------------------
+// A static server of our own: the MIME types a module script and streaming
+// WebAssembly need, nothing else.
+const Types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.png': 'image/png', '.txt': 'text/plain; charset=utf-8', '.data': 'application/octet-stream',
+};
+function serve(dir) {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = path.join(dir, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': Types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// ---------------------------------------------------------------------------
+// The references, from the native tools in a scratch copy of the game folder
+// (no player's files in it, as in a fresh browser).
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'zerla-web-test-'));
+fs.symlinkSync(path.join(gameDir, 'data.lzs'), path.join(scratch, 'data.lzs'));
+fs.symlinkSync(path.join(gameDir, 'Data'), path.join(scratch, 'Data'));
+
+function headlessTitleFrame(n) {
+  const shots = path.join(scratch, 'shots');
+  fs.mkdirSync(shots, { recursive: true });
+  execFileSync(path.join(toolsDir, 'zerla-headless'), ['--frames', String(n + 1), '--shots', shots, '--every', String(n)],
+    { cwd: scratch, stdio: ['ignore', 'ignore', 'pipe'] });
+  const tga = fs.readFileSync(path.join(shots, `frame${String(n).padStart(6, '0')}.tga`));
+  const pixels = new Uint16Array(320 * 240);
+  for (let i = 0; i < pixels.length; i++) pixels[i] = tga[18 + 2 * i] | (tga[19 + 2 * i] << 8);
+  return pixels;
+}
+
+function replay(demo) {
+  const out = execFileSync(path.join(toolsDir, 'zerla-replay'), ['--turbo', '--data', scratch, demo],
+    { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+  const m = /frames=(\d+) score=(\d+)/.exec(out);
+  return { frames: Number(m[1]), score: Number(m[2]) };
+}
+
+// ---------------------------------------------------------------------------
+const results = [];
+async function check(name, body) {
+  try {
+    const detail = await body();
+    results.push(true);
+    console.log(`PASS ${name}${detail ? ': ' + detail : ''}`);
+  } catch (e) {
+    results.push(false);
+    console.log(`FAIL ${name}: ${e.message}`);
+  }
+}
+function expect(ok, text) { if (!ok) throw new Error(text); }
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+async function until(page, expr, ms, what, ...args) {
+  try {
+    await page.waitForFunction(expr, { timeout: ms, polling: 50 }, ...args);
+  } catch (e) {
+    throw new Error(`${what} not within ${ms / 1000} s`);
+  }
+}
+async function hold(page, code, ms = 150) {
+  await page.keyboard.down(code);
+  await sleep(ms);
+  await page.keyboard.up(code);
+}
+const state = (page) => page.evaluate(() => window.zerlaTest.game());
+
+const server = await serve(site);
+const address = `http://127.0.0.1:${server.address().port}/`;
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zerla-web-profile-'));
+const browser = await puppeteer.launch({
+  executablePath: chromium,
+  headless: true,
+  userDataDir: profile,
+  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+});
+const page = await browser.newPage();
+await page.setViewport({ width: 1024, height: 768 });
+const errors = [];
+page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+page.on('pageerror', (e) => errors.push(String(e)));
+page.on('requestfailed', (r) => errors.push(`request failed: ${r.url()}`));
+page.on('response', (r) => { if (r.status() >= 400) errors.push(`HTTP ${r.status()}: ${r.url()}`); });
+// The frame to keep is named before the page runs.
+await page.evaluateOnNewDocument((n) => { window.zerlaCatchFrames = [n]; window.zerlaCaught = {}; }, TitleFrame);
+
+try {
+  await check('the page loads and shows the title picture', async () => {
+    await page.goto(address, { waitUntil: 'load' });
+    await until(page, () => window.zerlaTest && window.zerlaTest.flips() > 0, 30000, 'a first picture');
+    const ms = await page.evaluate(() => window.zerlaTest.firstPictureMs());
+    const s = await state(page);
+    expect(s[0] === World.Title, `world ${s[0]}, not the title`);
+    return `first picture ${ms.toFixed(0)} ms after the page was opened`;
+  });
+
+  await check(`title frame ${TitleFrame} equals the headless backend's, pixel for pixel`, async () => {
+    await until(page, (n) => window.zerlaCaught[n], 30000, `frame ${TitleFrame}`, TitleFrame);
+    const rgba = await page.evaluate((n) => window.zerlaCaught[n], TitleFrame);
+    const want = headlessTitleFrame(TitleFrame);
+    let differ = 0, first = -1;
+    for (let i = 0; i < want.length; i++) {
+      const r = rgba[4 * i] >> 3, g = rgba[4 * i + 1] >> 3, b = rgba[4 * i + 2] >> 3;
+      if (((r << 10) | (g << 5) | b) !== want[i]) {
+        if (first < 0) first = i;
+        differ++;
+      }
+    }
+    expect(differ === 0, `${differ} pixels differ, the first at x=${first % 320} y=${Math.floor(first / 320)}`);
+    return '76800 pixels equal';
+  });
+
+  await check('the frame rate at the title is 85', async () => {
+    const t0 = Date.now();
+    const f0 = await page.evaluate(() => window.zerlaTest.flips());
+    await sleep(5000);
+    const f1 = await page.evaluate(() => window.zerlaTest.flips());
+    const fps = (f1 - f0) / ((Date.now() - t0) / 1000);
+    expect(Math.abs(fps - 85) < 85 * 0.03, `${fps.toFixed(2)} frames a second`);
+    return `${fps.toFixed(2)} frames a second over 5 s`;
+  });
+
+  await check('D plays a built-in demo to the score and frame count zerla-replay gives', async () => {
+    await page.focus('#screen');
+    await hold(page, 'KeyD');
+    await until(page, () => { const g = window.zerlaTest.game(); return g[5] === 2 && g[0] !== 3; }, 10000, 'a demo');
+    const s = await state(page);
+    // Which demo: the one whose header names this world and stage.
+    const demos = ['level15.dmo', 'dj.dmo', 'level7.dmo'].map((n) => path.join(gameDir, 'Data', n));
+    const demo = demos.find((d) => { const h = fs.readFileSync(d); return h[0] === s[0] && h[1] === s[1]; });
+    expect(demo, `no built-in demo starts in world ${s[0]} stage ${s[1]}`);
+    const want = replay(demo);
+    await until(page, () => window.zerlaTest.game()[5] === 0, 180000, 'the end of the demo');
+    const got = await state(page);
+    expect(got[4] === want.frames && got[2] === want.score,
+      `page: ${got[4]} frames, score ${got[2]}; zerla-replay: ${want.frames} frames, score ${want.score}`);
+    return `${path.basename(demo)}: ${want.frames} frames, score ${want.score}`;
+  });
+
+  await check('sound runs and is not silent after the first key', async () => {
+    await page.evaluate(() => window.zerlaTest.resetPeak());
+    await until(page, () => window.zerlaTest.audioState() === 'running', 5000, 'a running audio context');
+    await until(page, () => window.zerlaTest.peak() > 0.01, 5000, 'sound above -40 dB');
+    return `peak ${(await page.evaluate(() => window.zerlaTest.peak())).toFixed(3)}`;
+  });
+
+  await check('1 starts a game', async () => {
+    await until(page, () => window.zerlaTest.game()[0] === 3, 10000, 'the title');
+    await hold(page, 'Digit1');
+    await until(page, () => { const g = window.zerlaTest.game(); return g[0] === 0 && g[1] === 1 && g[4] > 20; },
+      10000, 'stage 1 running');
+    await hold(page, 'Escape');
+    await until(page, () => window.zerlaTest.game()[0] === 3, 10000, 'the title after Escape');
+  });
+
+  await check('a recording saved in the browser survives a reload', async () => {
+    await hold(page, 'KeyR');
+    await hold(page, 'Digit1');
+    await until(page, () => { const g = window.zerlaTest.game(); return g[5] === 1 && g[4] > 100; }, 15000,
+      'a recorded stage');
+    await hold(page, 'Escape');
+    await until(page, () => window.zerlaTest.game()[0] === 3 && !window.zerlaTest.savesPending() &&
+      window.zerlaTest.saved() > 0, 10000, 'the recording saved');
+    const size = await page.evaluate(() => window.zerlaTest.fileSize('/save/zerla-realms/RECORD.DMO'));
+    expect(size > 2, `RECORD.DMO has ${size} bytes`);
+    await page.reload({ waitUntil: 'load' });
+    await until(page, () => window.zerlaTest && window.zerlaTest.flips() > 0, 30000, 'the page again');
+    const again = await page.evaluate(() => window.zerlaTest.fileSize('/save/zerla-realms/RECORD.DMO'));
+    expect(again === size, `after the reload RECORD.DMO has ${again} bytes, before ${size}`);
+    await page.focus('#screen');
+    await hold(page, 'KeyU');
+    await until(page, () => { const g = window.zerlaTest.game(); return g[5] === 2 && g[0] === 0; }, 10000,
+      'the recording played back');
+    return `${size} bytes kept`;
+  });
+
+  await check('the page logged no error', async () => {
+    expect(errors.length === 0, errors.slice(0, 5).join(' | '));
+  });
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+  fs.rmSync(scratch, { recursive: true, force: true });
+}
+
+// Figures.
+let raw = 0, packed = 0;
+for (const name of fs.readdirSync(site)) {
+  const bytes = fs.readFileSync(path.join(site, name));
+  raw += bytes.length;
+  packed += zlib.gzipSync(bytes, { level: 9 }).length;
+}
+console.log(`figure: site ${(raw / 1e6).toFixed(2)} MB, ${(packed / 1e6).toFixed(2)} MB gzip-compressed`);
+
+const passed = results.filter((r) => r).length;
+console.log(`${passed} passed, ${results.length - passed} failed`);
+process.exit(results.length === passed ? 0 : 1);
