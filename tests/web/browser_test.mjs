@@ -217,6 +217,33 @@ try {
     return `${size} bytes kept`;
   });
 
+  await check('a name entered in the hall of fame is still there after a reload', async () => {
+    const file = '/save/zerla-realms/ZerlaRealms.hi';
+    await until(page, () => window.zerlaTest.game()[0] === 3, 10000, 'the title');
+    await hold(page, 'Digit1');
+    await until(page, () => { const g = window.zerlaTest.game(); return g[0] === 0 && g[4] > 20; }, 10000, 'stage 1');
+    await page.evaluate(() => window.zerlaTest.setScore(987650));
+    // Give up every life: the last one ends the game and opens the name entry.
+    for (let life = 0; life < 4; life++) {
+      await hold(page, 'Delete');
+      if (life < 3)
+        await until(page, (lives) => { const g = window.zerlaTest.game(); return g[3] < lives && g[4] > 20; },
+          15000, `life ${life + 2}`, 4 - life);
+    }
+    await until(page, () => window.zerlaTest.game()[6] === 987650, 20000, 'the name entry');
+    for (const key of ['KeyW', 'KeyE', 'KeyB', 'Digit2', 'Digit3']) await hold(page, key);
+    const saved = await page.evaluate(() => window.zerlaTest.saved());
+    await hold(page, 'Enter');
+    await until(page, (n) => window.zerlaTest.saved() > n && !window.zerlaTest.savesPending(), 10000,
+      'the table saved', saved);
+    await page.reload({ waitUntil: 'load' });
+    await until(page, () => window.zerlaTest && window.zerlaTest.flips() > 0, 30000, 'the page again');
+    const text = await page.evaluate((f) => window.zerlaTest.readText(f), file);
+    expect(/WEB23/.test(text) && /987650/.test(text), `the table after the reload: ${JSON.stringify(text.slice(0, 200))}`);
+    const best = await page.evaluate(() => window.zerlaTest.game()[6]);
+    expect(best === 987650, `the game read ${best} as the best score`);
+  });
+
   await check('the page logged no error', async () => {
     expect(errors.length === 0, errors.slice(0, 5).join(' | '));
   });

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frontend/demo_state.h"
+#include "frontend/highscore.h"
 #include "shell/game_state.h"
 #include "shell/shell.h"
 #include "stage/stage_run.h"
@@ -24,9 +25,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE int zerla_game_state(int what)
     case 3: return game.lives;
     case 4: return stage_run.frame_counter;
     case 5: return static_cast<int>(demo_mode);
+    case 6: return high_scores.entries[0].score;
     default: return -1;
     }
 }
+
+// For the browser test: a score worth a place in the hall of fame without
+// playing for it.
+extern "C" EMSCRIPTEN_KEEPALIVE void zerla_set_score(int score) { game.score = score; }
 
 int main(int argc, char** argv)
 {

@@ -335,8 +335,10 @@ window.zerlaTest = {
   savesPending: () => (page.savesPending ? page.savesPending() : false),
   ended: () => page.ended,
   audioState: () => (page.audio ? page.audio.state : 'none'),
-  // world, stage, score, lives, frames of the stage, demo mode
-  game: () => [0, 1, 2, 3, 4, 5].map((i) => Module._zerla_game_state(i)),
+  // world, stage, score, lives, frames of the stage, demo mode, best score
+  game: () => [0, 1, 2, 3, 4, 5, 6].map((i) => Module._zerla_game_state(i)),
+  setScore: (n) => Module._zerla_set_score(n),
+  readText: (path) => { try { return Module.FS.readFile(path, { encoding: 'utf8' }); } catch (e) { return ''; } },
   fileSize: (path) => { try { return Module.FS.stat(path).size; } catch (e) { return -1; } },
 };
 
