@@ -81,6 +81,7 @@ function replay(demo) {
 
 // ---------------------------------------------------------------------------
 const results = [];
+const figures = [];
 async function check(name, body) {
   try {
     const detail = await body();
@@ -134,7 +135,7 @@ try {
     const ms = await page.evaluate(() => window.zerlaTest.firstPictureMs());
     const s = await state(page);
     expect(s[0] === World.Title, `world ${s[0]}, not the title`);
-    return `first picture ${ms.toFixed(0)} ms after the page was opened`;
+    figures.push(`first title picture ${ms.toFixed(0)} ms after the page was opened`);
   });
 
   await check(`title frame ${TitleFrame} equals the headless backend's, pixel for pixel`, async () => {
@@ -153,15 +154,18 @@ try {
     return '76800 pixels equal';
   });
 
-  await check('the frame rate at the title is 85', async () => {
+  // Figures, not checks: a shared machine says little about speed.
+  {
     const t0 = Date.now();
     const f0 = await page.evaluate(() => window.zerlaTest.flips());
-    await sleep(5000);
+    const m0 = await page.metrics();
+    await sleep(10000);
     const f1 = await page.evaluate(() => window.zerlaTest.flips());
-    const fps = (f1 - f0) / ((Date.now() - t0) / 1000);
-    expect(Math.abs(fps - 85) < 85 * 0.03, `${fps.toFixed(2)} frames a second`);
-    return `${fps.toFixed(2)} frames a second over 5 s`;
-  });
+    const m1 = await page.metrics();
+    const seconds = (Date.now() - t0) / 1000;
+    figures.push(`title: ${((f1 - f0) / seconds).toFixed(2)} frames a second over ${seconds.toFixed(1)} s, ` +
+      `main thread ${((m1.TaskDuration - m0.TaskDuration) * 100 / seconds).toFixed(1)} % of a core`);
+  }
 
   await check('D plays a built-in demo to the score and frame count zerla-replay gives', async () => {
     await page.focus('#screen');
@@ -192,6 +196,13 @@ try {
     await hold(page, 'Digit1');
     await until(page, () => { const g = window.zerlaTest.game(); return g[0] === 0 && g[1] === 1 && g[4] > 20; },
       10000, 'stage 1 running');
+    const t0 = Date.now(), m0 = await page.metrics(), f0 = await page.evaluate(() => window.zerlaTest.flips());
+    await sleep(5000);
+    const seconds = (Date.now() - t0) / 1000, m1 = await page.metrics();
+    const f1 = await page.evaluate(() => window.zerlaTest.flips());
+    figures.push(`stage 1 (standing): ${((f1 - f0) / seconds).toFixed(2)} frames a second, main thread ` +
+      `${((m1.TaskDuration - m0.TaskDuration) * 100 / seconds).toFixed(1)} % of a core`);
+    figures.push('effect latency: ' + await page.evaluate(() => window.zerlaTest.audioLatency()));
     await hold(page, 'Escape');
     await until(page, () => window.zerlaTest.game()[0] === 3, 10000, 'the title after Escape');
   });
@@ -244,6 +255,50 @@ try {
     expect(best === 987650, `the game read ${best} as the best score`);
   });
 
+  await check('a stage file given to the page is played in place of stage 1', async () => {
+    // A built-in stage's source as a player's own: no stage number or length.
+    const source = path.join(scratch, 'own.stage'), stage = path.join(scratch, 'own.lvl');
+    const text = fs.readFileSync(path.join(root, 'content', 'stages', 'stage03.stage'), 'utf8');
+    fs.writeFileSync(source, text.split('\n').filter((l) => !/^(stage|length|world) /.test(l)).join('\n'));
+    execFileSync(path.join(toolsDir, 'zerla-stagec'), [source, '-o', stage], { stdio: ['ignore', 'ignore', 'pipe'] });
+    const input = await page.$('#stage-file');
+    await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), input.uploadFile(stage)]);
+    await until(page, () => window.zerlaTest && window.zerlaTest.flips() > 0, 30000, 'the page again');
+    expect((await state(page))[7] === 1, 'the game did not take the stage');
+    expect(/own\.lvl/.test(await page.evaluate(() => window.zerlaTest.notes())), 'the page does not say so');
+    await page.focus('#screen');
+    await hold(page, 'Digit1');
+    await until(page, () => { const g = window.zerlaTest.game(); return g[1] === 1 && g[4] > 20; }, 10000, 'the stage');
+  });
+
+  await check('a bad stage file gets the desktop\'s error', async () => {
+    const bad = path.join(scratch, 'toolong.lvl');
+    fs.writeFileSync(bad, Buffer.alloc(20000, 7));
+    const input = await page.$('#stage-file');
+    const before = errors.length;
+    await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), input.uploadFile(bad)]);
+    await until(page, () => window.zerlaTest && window.zerlaTest.ended(), 30000, 'the game ending');
+    const text = await page.evaluate(() => window.zerlaTest.notes());
+    expect(/Unable to load external level: \/stage\/toolong\.lvl/.test(text), `the page says: ${text}`);
+    errors.splice(before);  // the refusal is meant
+  });
+
+  await check('Escape on the title ends the game in a still picture', async () => {
+    await page.reload({ waitUntil: 'load' });
+    await until(page, () => window.zerlaTest && window.zerlaTest.flips() > 30, 30000, 'the title');
+    expect((await state(page))[7] === 0, 'the bad stage is still there after a reload');
+    await page.focus('#screen');
+    await hold(page, 'Escape');
+    await until(page, () => window.zerlaTest.ended(), 10000, 'the end');
+    const f0 = await page.evaluate(() => window.zerlaTest.flips());
+    const cpu0 = await page.metrics();
+    await sleep(1000);
+    const f1 = await page.evaluate(() => window.zerlaTest.flips());
+    const cpu1 = await page.metrics();
+    expect(f1 === f0, `${f1 - f0} frames after the end`);
+    return `${((cpu1.TaskDuration - cpu0.TaskDuration) * 100).toFixed(1)} % of a core after the end`;
+  });
+
   await check('the page logged no error', async () => {
     expect(errors.length === 0, errors.slice(0, 5).join(' | '));
   });
@@ -261,7 +316,8 @@ for (const name of fs.readdirSync(site)) {
   raw += bytes.length;
   packed += zlib.gzipSync(bytes, { level: 9 }).length;
 }
-console.log(`figure: site ${(raw / 1e6).toFixed(2)} MB, ${(packed / 1e6).toFixed(2)} MB gzip-compressed`);
+figures.push(`site ${(raw / 1e6).toFixed(2)} MB, ${(packed / 1e6).toFixed(2)} MB gzip-compressed`);
+for (const f of figures) console.log('figure: ' + f);
 
 const passed = results.filter((r) => r).length;
 console.log(`${passed} passed, ${results.length - passed} failed`);

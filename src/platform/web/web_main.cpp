@@ -26,6 +26,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int zerla_game_state(int what)
     case 4: return stage_run.frame_counter;
     case 5: return static_cast<int>(demo_mode);
     case 6: return high_scores.entries[0].score;
+    case 7: return game.external_stage_loaded;
     default: return -1;
     }
 }

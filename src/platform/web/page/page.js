@@ -220,7 +220,8 @@ const page = {
   // The end: a still picture that says so.
   end(code) {
     this.ended = true;
-    if (this.audio) this.audio.close();
+    // Suspended, not closed: a music worklet still loading would fail.
+    if (this.audio) this.audio.suspend();
     ctx2d.fillStyle = 'rgba(0, 0, 0, 0.7)';
     ctx2d.fillRect(0, 0, W, H);
     ctx2d.fillStyle = '#e8e8b0';
@@ -335,8 +336,19 @@ window.zerlaTest = {
   savesPending: () => (page.savesPending ? page.savesPending() : false),
   ended: () => page.ended,
   audioState: () => (page.audio ? page.audio.state : 'none'),
-  // world, stage, score, lives, frames of the stage, demo mode, best score
-  game: () => [0, 1, 2, 3, 4, 5, 6].map((i) => Module._zerla_game_state(i)),
+  // world, stage, score, lives, frames of the stage, demo mode, best score,
+  // own stage loaded
+  game: () => [0, 1, 2, 3, 4, 5, 6, 7].map((i) => Module._zerla_game_state(i)),
+  notes: () => notes.textContent,
+  // From the frame that starts an effect to the speaker: up to one buffer
+  // of our mix waiting, the buffer itself, and what the browser adds.
+  audioLatency: () => {
+    const a = page.audio;
+    if (!a) return 'no sound';
+    const buffer = 512 / a.sampleRate * 1000, base = (a.baseLatency || 0) * 1000, out = (a.outputLatency || 0) * 1000;
+    return `${(2 * buffer + base + out).toFixed(1)} ms at most (2 x ${buffer.toFixed(1)} ms script buffer, ` +
+      `${base.toFixed(1)} ms base, ${out.toFixed(1)} ms output, at ${a.sampleRate} Hz)`;
+  },
   setScore: (n) => Module._zerla_set_score(n),
   readText: (path) => { try { return Module.FS.readFile(path, { encoding: 'utf8' }); } catch (e) { return ''; } },
   fileSize: (path) => { try { return Module.FS.stat(path).size; } catch (e) { return -1; } },
