@@ -84,7 +84,6 @@ const page = {
       this.frameWaits.delete(flip);
       wait(ctx2d.getImageData(0, 0, W, H).data);
     }
-    this.padPoll = null;
   },
 
   takeEvent() { return this.events.length ? this.events.shift() : 0; },
@@ -287,7 +286,6 @@ canvas.addEventListener('blur', () => {
 });
 canvas.addEventListener('mousedown', () => { canvas.focus(); gesture(); });
 box.addEventListener('click', () => canvas.focus());
-window.addEventListener('gamepadconnected', () => {});
 
 // The player's own stage: kept for this tab, then the game starts afresh.
 const PendingStage = 'zerla-own-stage';
