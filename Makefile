@@ -144,8 +144,7 @@ serve-web:
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_SITE)
 
 package-web: web
-	rm -f $(WEB_BUILD)/zerla-realms-web-$(VERSION).zip
-	cd $(WEB_SITE) && python3 -m zipfile -c ../zerla-realms-web-$(VERSION).zip .
+	python3 scripts/zip-site $(WEB_SITE) $(WEB_BUILD)/zerla-realms-web-$(VERSION).zip
 	@echo "$(WEB_BUILD)/zerla-realms-web-$(VERSION).zip"
 
 # The site in Debian's Chromium, headless, driven by puppeteer-core.

@@ -207,6 +207,22 @@ try {
     await until(page, () => window.zerlaTest.game()[0] === 3, 10000, 'the title after Escape');
   });
 
+  await check('the screenshot key offers the picture as a PNG download', async () => {
+    const downloads = path.join(scratch, 'downloads');
+    fs.mkdirSync(downloads, { recursive: true });
+    const cdp = await page.createCDPSession();
+    await cdp.send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await until(page, () => window.zerlaTest.game()[0] === 3, 10000, 'the title');
+    await hold(page, 'NumpadMultiply');
+    const file = path.join(downloads, 'zerla-realms.png');
+    for (let i = 0; i < 100 && !fs.existsSync(file); i++) await sleep(100);
+    expect(fs.existsSync(file), 'no zerla-realms.png downloaded');
+    const png = fs.readFileSync(file);
+    expect(png.subarray(1, 4).toString() === 'PNG', 'not a PNG');
+    const w = png.readUInt32BE(16), h = png.readUInt32BE(20);
+    expect(w === 320 && h === 240, `${w}x${h}`);
+  });
+
   await check('a recording saved in the browser survives a reload', async () => {
     await hold(page, 'KeyR');
     await hold(page, 'Digit1');
