@@ -125,8 +125,15 @@ page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
 page.on('pageerror', (e) => errors.push(String(e)));
 page.on('requestfailed', (r) => errors.push(`request failed: ${r.url()}`));
 page.on('response', (r) => { if (r.status() >= 400) errors.push(`HTTP ${r.status()}: ${r.url()}`); });
-// The frame to keep is named before the page runs.
-await page.evaluateOnNewDocument((n) => { window.zerlaCatchFrames = [n]; window.zerlaCaught = {}; }, TitleFrame);
+// The frame to keep is named before the page runs; a pretend gamepad in the
+// standard layout, its buttons pressed from the test.
+await page.evaluateOnNewDocument((n) => {
+  window.zerlaCatchFrames = [n];
+  window.zerlaCaught = {};
+  const buttons = Array.from({ length: 17 }, () => ({ pressed: false, value: 0 }));
+  window.testPad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0], buttons };
+  navigator.getGamepads = () => [window.testPad];
+}, TitleFrame);
 
 try {
   await check('the page loads and shows the title picture', async () => {
@@ -203,6 +210,23 @@ try {
     figures.push(`stage 1 (standing): ${((f1 - f0) / seconds).toFixed(2)} frames a second, main thread ` +
       `${((m1.TaskDuration - m0.TaskDuration) * 100 / seconds).toFixed(1)} % of a core`);
     figures.push('effect latency: ' + await page.evaluate(() => window.zerlaTest.audioLatency()));
+    await hold(page, 'Escape');
+    await until(page, () => window.zerlaTest.game()[0] === 3, 10000, 'the title after Escape');
+  });
+
+  await check('the South button of a standard gamepad starts a game, the d-pad walks', async () => {
+    await until(page, () => window.zerlaTest.game()[0] === 3, 10000, 'the title');
+    const press = (i, on) => page.evaluate((b, v) => { window.testPad.buttons[b].pressed = v; }, i, on);
+    await press(0, true);
+    await sleep(150);
+    await press(0, false);
+    await until(page, () => { const g = window.zerlaTest.game(); return g[0] === 0 && g[4] > 20; }, 10000, 'stage 1');
+    const x0 = await page.evaluate(() => window.zerlaTest.heroineX());
+    await press(15, true);
+    await sleep(1000);
+    await press(15, false);
+    const x1 = await page.evaluate(() => window.zerlaTest.heroineX());
+    expect(x1 > x0, `the heroine stood at ${x0}, then at ${x1}`);
     await hold(page, 'Escape');
     await until(page, () => window.zerlaTest.game()[0] === 3, 10000, 'the title after Escape');
   });

@@ -13,6 +13,7 @@
 #include "frontend/highscore.h"
 #include "shell/game_state.h"
 #include "shell/shell.h"
+#include "stage/heroine.h"
 #include "stage/stage_run.h"
 
 // For the browser test: where the game stands.
@@ -27,6 +28,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int zerla_game_state(int what)
     case 5: return static_cast<int>(demo_mode);
     case 6: return high_scores.entries[0].score;
     case 7: return game.external_stage_loaded;
+    case 8: return static_cast<int>(camera.scroll_x + heroine.screen_x);
     default: return -1;
     }
 }

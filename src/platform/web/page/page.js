@@ -194,7 +194,10 @@ const page = {
     if (!this.playerReady || !this.music) return;
     const bytes = this.modules.get(this.music.id);
     if (!bytes) return;
-    this.player.setRepeatCount(this.music.repeat);
+    // As the desktop renders it: looping as asked, full stereo, the
+    // interpolation the mixing quality picks.
+    this.player.postMsg('config', { repeatCount: this.music.repeat, stereoSeparation: 100,
+      interpolationFilter: this.music.interpolation });
     this.player.play(bytes.slice(0));
   },
 
@@ -337,6 +340,7 @@ window.zerlaTest = {
   // world, stage, score, lives, frames of the stage, demo mode, best score,
   // own stage loaded
   game: () => [0, 1, 2, 3, 4, 5, 6, 7].map((i) => Module._zerla_game_state(i)),
+  heroineX: () => Module._zerla_game_state(8),
   notes: () => notes.textContent,
   // From the frame that starts an effect to the speaker: up to one buffer
   // of our mix waiting, the buffer itself, and what the browser adds.
