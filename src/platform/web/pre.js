@@ -1,8 +1,15 @@
-// Before the program starts: the player's folder from the browser's
-// storage, saves written back at once, a given stage file in /stage.
+// Before the program starts: the game's folders, the player's one from the
+// browser's storage with saves written back at once, a given stage file in
+// /stage.
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   var page = Module['page'];
+  // The data lies under /zerla/share/zerla-realms: the program is started
+  // in /zerla/bin and finds it there as in an install; the player's files
+  // go where XDG_DATA_HOME says.
+  FS.mkdirTree('/zerla/bin');
+  FS.chdir('/zerla/bin');
+  ENV['XDG_DATA_HOME'] = '/save';
   var syncing = false, again = false;
   function persist() {
     if (syncing) { again = true; return; }

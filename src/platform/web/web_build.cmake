@@ -25,12 +25,12 @@ foreach(_dir shell resources render stage frontend audio)
   file(GLOB _found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${_dir}/*.cpp)
   list(APPEND _sources ${_found})
 endforeach()
-# The desktop's entry and the reSID chip stay out; the page has its own.
-list(REMOVE_ITEM _sources ${CMAKE_SOURCE_DIR}/src/shell/main.cpp ${CMAKE_SOURCE_DIR}/src/audio/sid_emu.cpp)
+# The reSID chip stays out: no SID music in a browser.
+list(REMOVE_ITEM _sources ${CMAKE_SOURCE_DIR}/src/audio/sid_emu.cpp)
 
 add_executable(zerla ${_sources}
   ${CMAKE_SOURCE_DIR}/src/platform/common/platform_common.cpp
-  ${_web}/platform_web.cpp ${_web}/openmpt_bridge.cpp ${_web}/sid_emu_none.cpp ${_web}/web_main.cpp)
+  ${_web}/platform_web.cpp ${_web}/openmpt_bridge.cpp ${_web}/sid_emu_none.cpp ${_web}/test_hooks.cpp)
 target_include_directories(zerla PRIVATE ${CMAKE_SOURCE_DIR}/src ${_web}/include ${CMAKE_BINARY_DIR}/generated
                            ${ZERLA_NATIVE_GENERATED})
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/stage/builtin_stages.cpp PROPERTIES
