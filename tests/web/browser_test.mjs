@@ -123,7 +123,11 @@ await page.setViewport({ width: 1024, height: 768 });
 const errors = [];
 page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
 page.on('pageerror', (e) => errors.push(String(e)));
-page.on('requestfailed', (r) => errors.push(`request failed: ${r.url()}`));
+// A reload cuts what is still loading short (ERR_ABORTED): not the page's fault.
+page.on('requestfailed', (r) => {
+  const why = r.failure() ? r.failure().errorText : '';
+  if (why !== 'net::ERR_ABORTED') errors.push(`request failed: ${r.url()} ${why}`);
+});
 page.on('response', (r) => { if (r.status() >= 400) errors.push(`HTTP ${r.status()}: ${r.url()}`); });
 // The frame to keep is named before the page runs; a pretend gamepad in the
 // standard layout, its buttons pressed from the test.
@@ -321,6 +325,29 @@ try {
     const text = await page.evaluate(() => window.zerlaTest.notes());
     expect(/Unable to load external level: \/stage\/toolong\.lvl/.test(text), `the page says: ${text}`);
     errors.splice(before);  // the refusal is meant
+  });
+
+  await check('settings asking for SID music play the XM music, with one note', async () => {
+    const logs = [];
+    const listen = (m) => { if (m.type() === 'log') logs.push(m.text()); };
+    await page.reload({ waitUntil: 'load' });
+    await until(page, () => window.zerlaTest && window.zerlaTest.flips() > 0, 30000, 'the page');
+    // Rate 44100, no 2x, SID on, and a tune's path.
+    await page.evaluate(() => {
+      Module.FS.writeFile('/save/zerla-realms/ZerlaRealms.ini', new Uint8Array([0, 0, 1, ...new TextEncoder().encode('Data/zerla.sid')]));
+    });
+    await until(page, () => !window.zerlaTest.savesPending(), 10000, 'the settings saved');
+    page.on('console', listen);
+    await page.reload({ waitUntil: 'load' });
+    await until(page, () => window.zerlaTest && window.zerlaTest.flips() > 0, 30000, 'the page again');
+    await page.focus('#screen');
+    await hold(page, 'ShiftLeft');
+    await until(page, () => window.zerlaTest.audioState() === 'running' && window.zerlaTest.peak() > 0.01, 8000,
+      'the title music');
+    page.off('console', listen);
+    const notes = logs.filter((t) => /SID music/.test(t));
+    expect(notes.length === 1, `${notes.length} notes about SID music: ${JSON.stringify(logs)}`);
+    await page.evaluate(() => Module.FS.unlink('/save/zerla-realms/ZerlaRealms.ini'));
   });
 
   await check('Escape on the title ends the game in a still picture', async () => {
