@@ -146,6 +146,16 @@ try {
     const ms = await page.evaluate(() => window.zerlaTest.firstPictureMs());
     const s = await state(page);
     expect(s[0] === World.Title, `world ${s[0]}, not the title`);
+    // Seen, not covered, and scaled by a whole step with crisp pixels.
+    const shown = await page.evaluate(() => {
+      const c = document.getElementById('screen'), r = c.getBoundingClientRect();
+      return { top: document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2) === c,
+        w: r.width, h: r.height, rendering: getComputedStyle(c).imageRendering };
+    });
+    expect(shown.top, 'something covers the picture');
+    expect(shown.w % 320 === 0 && shown.w / 320 === shown.h / 240 && shown.w >= 640,
+      `the picture is ${shown.w}x${shown.h}`);
+    expect(['pixelated', 'crisp-edges'].includes(shown.rendering), `image-rendering ${shown.rendering}`);
     figures.push(`first title picture ${ms.toFixed(0)} ms after the page was opened`);
   });
 

@@ -165,6 +165,7 @@ const page = {
     } catch (e) {
       console.warn('music cannot play: ' + e);
     }
+    ac.onstatechange = () => { if (ac.state === 'running') hint.textContent = ''; };
     ac.resume();
     this.watchPeak();
   },
@@ -251,11 +252,12 @@ function toggleFullscreen() {
 }
 document.getElementById('full').addEventListener('click', toggleFullscreen);
 
+// Not every key lets a page start sound (Escape does not): try again at
+// each one until the sound runs.
 function gesture() {
-  if (page.gestured) return;
   page.gestured = true;
-  hint.textContent = '';
-  page.startSound();
+  if (!page.audio) page.startSound();
+  else if (page.audio.state === 'suspended' && !page.ended) page.audio.resume();
 }
 
 function setKey(code, down) {
