@@ -188,6 +188,29 @@ try {
       `main thread ${((m1.TaskDuration - m0.TaskDuration) * 100 / seconds).toFixed(1)} % of a core`);
   }
 
+  await check('the keys the game uses leave the page where it is', async () => {
+    await page.focus('#screen');
+    const scrollable = await page.evaluate(() => document.scrollingElement.scrollHeight > innerHeight);
+    expect(scrollable, 'the page is too short to scroll at all');
+    for (const key of ['ArrowDown', 'Space', 'PageDown', 'End', 'ArrowRight']) await hold(page, key, 60);
+    const y = await page.evaluate(() => scrollY);
+    expect(y === 0, `the page scrolled to ${y}`);
+  });
+
+  await check('Alt+Enter shows the picture on the whole screen and back', async () => {
+    const enter = async () => {
+      await page.keyboard.down('AltLeft');
+      await hold(page, 'Enter', 60);
+      await page.keyboard.up('AltLeft');
+    };
+    await enter();
+    await until(page, () => document.fullscreenElement && document.fullscreenElement.id === 'box', 5000, 'full screen');
+    await until(page, () => document.getElementById('screen').getBoundingClientRect().width ===
+      320 * Math.floor(Math.min(innerWidth / 320, innerHeight / 240)), 5000, 'the picture filling the screen');
+    await enter();
+    await until(page, () => !document.fullscreenElement, 5000, 'the page again');
+  });
+
   await check('D plays a built-in demo to the score and frame count zerla-replay gives', async () => {
     await page.focus('#screen');
     await hold(page, 'KeyD');
@@ -374,6 +397,15 @@ try {
     const cpu1 = await page.metrics();
     expect(f1 === f0, `${f1 - f0} frames after the end`);
     return `${((cpu1.TaskDuration - cpu0.TaskDuration) * 100).toFixed(1)} % of a core after the end`;
+  });
+
+  await check('a browser without WebAssembly is told so', async () => {
+    const bare = await browser.newPage();
+    await bare.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+    await bare.goto(address, { waitUntil: 'load' });
+    const text = await bare.evaluate(() => document.getElementById('status').textContent);
+    await bare.close();
+    expect(/WebAssembly/.test(text), `the page says: ${text}`);
   });
 
   await check('the page logged no error', async () => {
