@@ -4,7 +4,8 @@ JOBS    ?= $(shell nproc)
 CONFIG  ?= RelWithDebInfo
 GAMEDIR := $(BUILD)/game
 
-.PHONY: all bootstrap configure build play install package test test-asan test-tsan bench fuzz soak clean
+.PHONY: all bootstrap configure build play install package test test-asan test-tsan bench fuzz soak clean \
+        web web-content serve-web package-web test-web
 
 all: build
 
@@ -104,6 +105,51 @@ fuzz:
 	    fi; \
 	    grep -E "stat::number_of_executed_units|stat::new_units_added|^SUMMARY|Test unit written" $(FUZZ_BUILD)/$$name.log || true; \
 	done; exit $$status
+
+# The browser build: the game on its web backend, built with Debian's
+# emscripten into WEB_BUILD, a static site in $(WEB_BUILD)/site/. The
+# native build makes the content (pictures, music, sounds, demos). This
+# node does not search Debian's JavaScript folder by itself: emscripten's
+# optimizer needs acorn from there.
+WEB_BUILD ?= build-web
+WEB_SITE  := $(WEB_BUILD)/site
+WEB_PORT  ?= 8085
+WEB_ENV   := NODE_PATH=/usr/share/nodejs PUPPETEER_SKIP_DOWNLOAD=1
+VERSION   := $(shell grep -m1 '^project' CMakeLists.txt | grep -o 'VERSION [0-9.]*' | cut -d' ' -f2)
+
+web-content: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target stage-data data-archive music sounds attract-demos zerla-replay zerla-headless
+
+web/node_modules/.package-lock.json: web/package.json web/package-lock.json
+	cd web && $(WEB_ENV) npm ci --no-audit --no-fund
+
+$(WEB_BUILD)/icons/favicon.png: tools/zerla-web-icons/zerla_web_icons.cpp src/setup/icon.cpp src/setup/icon.h
+	mkdir -p $(WEB_BUILD)/icons
+	c++ -std=c++20 -O1 -Isrc tools/zerla-web-icons/zerla_web_icons.cpp src/setup/icon.cpp -lpng -o $(WEB_BUILD)/icons/zerla-web-icons
+	$(WEB_BUILD)/icons/zerla-web-icons $(WEB_BUILD)/icons/favicon.png $(WEB_BUILD)/icons/icon.png
+
+web:
+	@sh scripts/bootstrap web
+	$(MAKE) web-content web/node_modules/.package-lock.json $(WEB_BUILD)/icons/favicon.png
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	    -DZERLA_CONTENT_DIR=$(abspath $(GAMEDIR)) -DZERLA_NATIVE_GENERATED=$(abspath $(BUILD))/generated \
+	    -DZERLA_ICON_DIR=$(abspath $(WEB_BUILD)/icons) \
+	    -DZERLA_NODE_MODULES=$(abspath web/node_modules)
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	@echo "The site is in $(WEB_SITE)/"
+
+serve-web:
+	@test -f $(WEB_SITE)/index.html || { echo "No site in $(WEB_SITE): run make web first" >&2; exit 1; }
+	@echo "Serving the game at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_SITE)
+
+package-web: web
+	python3 scripts/zip-site $(WEB_SITE) $(WEB_BUILD)/zerla-realms-web-$(VERSION).zip
+	@echo "$(WEB_BUILD)/zerla-realms-web-$(VERSION).zip"
+
+# The site in Debian's Chromium, headless, driven by puppeteer-core.
+test-web: web
+	$(WEB_ENV) node tests/web/browser_test.mjs --site $(WEB_SITE) --game $(GAMEDIR) --tools $(BUILD)/tools
 
 clean:
 	rm -rf $(BUILD)

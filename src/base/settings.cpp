@@ -72,6 +72,13 @@ void read_settings()
     if (!opened)
         return;
     settings_from_bytes(data.data(), data.size(), &settings);
+#ifdef __EMSCRIPTEN__
+    // A browser has no SID chip to play on: the modules play instead.
+    if (settings.hardsid_output) {
+        printf("The settings ask for SID music, which cannot play in a browser: playing the XM music instead.\n");
+        settings.hardsid_output = false;
+    }
+#endif
 }
 
 bool read_setup_file(const char* path, SetupFile* out)
