@@ -17,7 +17,6 @@
 namespace {
 
 bool window_open = false;
-uint16_t back_picture[PictureWidth * PictureHeight];
 uint16_t front_picture[PictureWidth * PictureHeight];
 // What the canvas shows, in 16 bits and as RGBA: only rows that changed
 // are converted and handed over.
@@ -161,14 +160,6 @@ void platform_close_window() { window_open = false; }
 bool platform_window_exists() { return window_open; }
 
 PlatformPixelMasks platform_pixel_masks() { return {0xF800, 0x07E0, 0x001F}; }
-
-void platform_copy_frame(const uint16_t* pixels, int pitch_bytes)
-{
-    for (int y = 0; y < PictureHeight; y++)
-        memcpy(back_picture + y * PictureWidth,
-               reinterpret_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch_bytes,
-               PictureWidth * 2);
-}
 
 bool platform_flip()
 {
