@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/fatal.h"
 #include "frontend/demo.h"
 #include "base/settings.h"
 #include "stage/game_progress.h"
@@ -23,7 +24,7 @@ TEST(DemoDeathTest, MissingUserDemoIsFatal)
 {
     ScratchDir dir;
     settings.hardsid_output = true;
-    EXPECT_EXIT(play_demo("record.dmo"), testing::ExitedWithCode(0),
+    EXPECT_EXIT(play_demo("record.dmo"), testing::ExitedWithCode(FatalExitStatus),
                 "Demo-File record.dmo not found - please record a demo first!");
     settings.hardsid_output = false;
 }

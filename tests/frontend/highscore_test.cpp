@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fatal.h"
 #include "frontend/highscore.h"
 #include "base/settings.h"
 #include "platform/headless/headless.h"
@@ -110,7 +111,7 @@ TEST(HighScoresDeathTest, AChangedCharacterIsCaught)
     size_t at = text.find("MIA");
     text[at] = 'N';
     write_bytes(HighScoreFileName, text);
-    EXPECT_EXIT(read_high_scores(), testing::ExitedWithCode(0), "Highscore seems to be manipulated");
+    EXPECT_EXIT(read_high_scores(), testing::ExitedWithCode(FatalExitStatus), "Highscore seems to be manipulated");
     // The file is not touched.
     EXPECT_EQ(read_bytes(HighScoreFileName), text);
 }
@@ -123,7 +124,7 @@ TEST(HighScoresDeathTest, AChangedLevelIsCaught)
     size_t at = text.find("\r\n0\r\n");  // the first level line
     text.replace(at, 5, "\r\n9\r\n");
     write_bytes(HighScoreFileName, text);
-    EXPECT_EXIT(read_high_scores(), testing::ExitedWithCode(0),
+    EXPECT_EXIT(read_high_scores(), testing::ExitedWithCode(FatalExitStatus),
                 "manipulated!\n\nPlease delete \"ZerlaRealms.hi\"");
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "audio/sound.h"
+#include "base/fatal.h"
 #include "base/input.h"
 #include "platform/headless/headless.h"
 #include "shell/game_main.h"
@@ -103,7 +104,7 @@ TEST_F(GameMain, AFatalErrorAfterStartUpLetsEverythingGo)
     if (!game_content_built())
         GTEST_SKIP() << "the game's content is not built";
     link_game_data(false);
-    EXPECT_EQ(game_main(""), 0);
+    EXPECT_EQ(game_main(""), FatalExitStatus);
     EXPECT_EQ(headless_last_message(), "Zerla DirectX Beta\nFatal error:\nUnable to load Title-Music Data\\STAR.RAW");
     expect_all_let_go();
 }
