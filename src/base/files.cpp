@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/notice.h"
 #include "install_layout.h"
 
 GameFolders game_folders;
@@ -197,6 +198,28 @@ std::string game_file_path(const char* name)
         return resolve_path(name);
     const std::string& dir = is_data_name(name) ? game_folders.data_dir : game_folders.user_dir;
     return resolve_path(joined(dir, name).c_str());
+}
+
+std::string game_file_full_path(const char* name)
+{
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(game_file_path(name), ec);
+    return (ec ? std::filesystem::path(game_file_path(name)) : p).lexically_normal().string();
+}
+
+std::string game_file_folder(const char* name)
+{
+    return std::filesystem::path(game_file_full_path(name)).parent_path().string();
+}
+
+void report_failed_save(const char* what, const char* name, const std::string& reason)
+{
+    std::string folder = game_file_folder(name);
+    char fitted[NoticeLineLength + 1];
+    fit_path(folder.c_str(), NoticeLineLength, fitted, sizeof fitted);
+    std::string screen = std::string(what) + " NOT SAVED IN\n" + fitted;
+    std::string full = std::string(name) + " could not be saved in " + folder + ": " + reason;
+    post_notice(screen.c_str(), full.c_str());
 }
 
 FILE* open_game_file(const char* name, const char* mode)

@@ -143,22 +143,39 @@ TEST(GameFolders, TheProgramsOwnPlaceWinsOverAStrayArchive)
     }
 }
 
-// A player's folder that cannot be made says why, not "No such file".
-TEST(GameFolders, AReadOnlyParentIsTheReasonGiven)
+// A player's folder that cannot be made says why, not "No such file". A
+// read-only parent gives "Permission denied" (not for root, which writes
+// anywhere); a file in the folder's way does it for everyone.
+TEST(GameFolders, AFolderThatCannotBeMadeIsTheReasonGiven)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes anywhere";
-    ScratchDir dir;
-    std::filesystem::create_directories("locked");
-    chmod("locked", 0500);
-    game_folders.user_dir = dir.path() + "/locked/zerla-realms";
-    std::string error;
-    EXPECT_FALSE(replace_game_file("ZerlaRealms.ini", "x", 1, &error));
-    EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
-    EXPECT_NE(error.find(dir.path() + "/locked/zerla-realms"), std::string::npos) << error;
-    EXPECT_EQ(open_game_file("RECORD.DMO", "wb"), nullptr);
-    chmod("locked", 0700);
-    game_folders = GameFolders{};
+    struct Case {
+        const char* what;
+        bool read_only_parent;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a read-only parent", true, "Permission denied"},
+        {"a file in the way", false, "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        if (c.read_only_parent && geteuid() == 0)
+            continue;
+        ScratchDir dir;
+        if (c.read_only_parent) {
+            std::filesystem::create_directories("locked");
+            chmod("locked", 0500);
+        } else {
+            write_bytes("locked", "");
+        }
+        game_folders.user_dir = dir.path() + "/locked/zerla-realms";
+        std::string error;
+        EXPECT_FALSE(replace_game_file("ZerlaRealms.ini", "x", 1, &error)) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+        EXPECT_NE(error.find(dir.path() + "/locked/zerla-realms"), std::string::npos) << error;
+        EXPECT_EQ(open_game_file("RECORD.DMO", "wb"), nullptr) << c.what;
+        chmod("locked", 0700);
+        game_folders = GameFolders{};
+    }
 }
 
 TEST(GameFolders, AnInstallReadsBesideItsProgramAndWritesIntoAPrivateXdgFolder)
