@@ -291,7 +291,9 @@ TEST_F(SidPlayer, CardOnlyWhenThePlayerAsksForIt)
     sid_port_set_access(nullptr);
 }
 
-TEST_F(SidPlayer, UnreadableTuneRunsWithoutMusicAndSaysSoOnce)
+// An unreadable tune turns SID music off for the run (the XM music plays),
+// said once; the chip is never touched.
+TEST_F(SidPlayer, UnreadableTuneLeavesTheChipAloneAndSaysSoOnce)
 {
     for (const char* content : {static_cast<const char*>(nullptr), "PSID\0\2"}) {
         sid_clear_recorded_writes();
@@ -307,9 +309,10 @@ TEST_F(SidPlayer, UnreadableTuneRunsWithoutMusicAndSaysSoOnce)
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_NE(err.find(content ? "short.sid" : "missing.sid"), std::string::npos) << err;
         EXPECT_FALSE(sid_player_timer_running());
+        EXPECT_FALSE(settings.hardsid_output);
         EXPECT_EQ(current_subtune(), 2);
         stop_sid_player();
-        EXPECT_EQ(writes(), (Writes{{24, 0}})) << "silent, then silenced";
+        EXPECT_EQ(writes(), Writes{}) << "the chip was touched";
     }
 }
 

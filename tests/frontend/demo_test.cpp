@@ -60,7 +60,7 @@ TEST(Demo, ARecordingWithoutItsOwnStagePlaysNothingAndSaysSo)
     EXPECT_EQ(game.stage_number, 1);
     EXPECT_EQ(demo_mode, DemoMode::Recording);  // nothing was played back
     EXPECT_NE(err.find("recorded on a stage of your own"), std::string::npos) << err;
-    EXPECT_NE(err.find(dir.path() + "/RECORD.lvl"), std::string::npos) << err;
+    EXPECT_NE(err.find(dir.path() + "/record.lvl"), std::string::npos) << err;  // any letter case finds it
     ASSERT_NE(notice_line(0), nullptr);
     EXPECT_STREQ(notice_line(0), "NOT PLAYED: THE RECORDING'S OWN STAGE");
     clear_notice();
