@@ -79,7 +79,7 @@ StageFileProblem read_stage_file(const char* path, uint8_t* buffer, std::string*
     if (n > static_cast<size_t>(ExternalStageLength))
         return refuse(StageFileProblem::TooBig, "It is too big: a stage file holds at most 10129 bytes.");
     if (n == 0)
-        return refuse(StageFileProblem::Empty, "The file is empty.");
+        return refuse(StageFileProblem::Empty, "The file is empty. Give the stage file that zerla-stagec wrote.");
     if (looks_like_stage_source(data, n))
         return refuse(StageFileProblem::Source, std::string("It is a stage source. Compile it first:\r\n  zerla-stagec ") +
                                                     path + " -o my.lvl\r\nthen play my.lvl.");
