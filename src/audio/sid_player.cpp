@@ -3,7 +3,10 @@
 #include "audio/sid_player.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <mutex>
 
 #include "audio/cpu6510.h"
@@ -57,21 +60,37 @@ void tick(void*)
 // ---------------------------------------------------------------------------
 // The tune
 
-bool load_sid_tune(const char* path, SidTune* out)
+bool load_sid_tune(const char* path, SidTune* out, std::string* why)
 {
-    FILE* f = open_game_file(path, "rb");
-    if (!f)
+    if (!path || !*path) {
+        if (why)
+            *why = "no SID tune is set (choose one in zerla-setup)";
         return false;
+    }
+    FILE* f = open_game_file(path, "rb");
+    if (!f) {
+        if (why)
+            *why = game_file_path(path) + ": " + strerror(errno);
+        return false;
+    }
     static uint8_t bytes[TuneBytesMax];
     size_t size = fread(bytes, 1, sizeof bytes, f);
+    bool unreadable = ferror(f) != 0;
+    int read_errno = errno;
     fclose(f);
+    if (unreadable) {
+        if (why)
+            *why = game_file_path(path) + ": " + strerror(read_errno);
+        return false;
+    }
     // Offsets 7, 10-13 and the two load-address bytes must be there;
     // nothing else is checked.
-    if (size < 14)
+    size_t data = size >= 14 ? bytes[7] : 0;
+    if (size < 14 || size < data + 2) {
+        if (why)
+            *why = game_file_path(path) + ": too short for a SID tune";
         return false;
-    size_t data = bytes[7];
-    if (size < data + 2)
-        return false;
+    }
     SidTune t;
     t.init_address = static_cast<uint16_t>(bytes[10] << 8 | bytes[11]);
     t.play_address = static_cast<uint16_t>(bytes[12] << 8 | bytes[13]);
@@ -105,14 +124,18 @@ void start_sid_player()
     }
     halted = false;
     tune_loaded = false;
-    sid_port_open(sid_port_chosen());
     cpu_power_on();
     tune = SidTune{};
-    if (!load_sid_tune(settings.sid_file_path, &tune)) {
-        fprintf(stderr, "SID tune \"%s\" cannot be read: playing without music\n", settings.sid_file_path);
-    } else {
-        tune_loaded = true;
+    std::string why;
+    if (!load_sid_tune(settings.sid_file_path, &tune, &why)) {
+        // No tune, no SID music: the game plays its XM music instead, and
+        // says why.
+        fprintf(stderr, "SID music is on, but %s: playing the XM music instead\n", why.c_str());
+        settings.hardsid_output = false;
+        return;
     }
+    tune_loaded = true;
+    sid_port_open(sid_port_chosen());
     select_subtune(4);
     if (tune_loaded && use_timer)
         timer_handle = platform_timer_start(TickMs, tick, nullptr);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "audio/sid_port.h"
@@ -23,8 +24,8 @@ struct SidTune {
 };
 
 // Loads a PSID file into the interpreter's ram; false when it cannot be
-// opened (or is too short to name its addresses).
-bool load_sid_tune(const char* path, SidTune* tune);
+// opened (or is too short to name its addresses); why then says so.
+bool load_sid_tune(const char* path, SidTune* tune, std::string* why = nullptr);
 const SidTune& sid_tune();
 
 // The tick normally comes from the 20 ms platform timer; a tool rendering

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "audio/sid_emu.h"
@@ -403,12 +404,25 @@ int sound_module_channels(uint32_t module)
 // ---------------------------------------------------------------------------
 // The game's music and effects.
 
+namespace {
+
+// The design's message, and where the file was looked for: the name alone
+// sends the player searching the wrong folder.
+[[noreturn]] void fatal_with_path(const char* failure, const char* file)
+{
+    std::string text = std::string(failure) + "\r\nLooked for " + game_file_full_path(file) +
+                       "\r\nInstallation seems to be corrupt - please reinstall";
+    fatal_error(text.c_str());
+}
+
+}  // namespace
+
 void load_effect_samples()
 {
     for (int i = 0; i < 6; i++) {
         effect_handles[i] = load_raw_sample(Effects[i].file, 1, 0);
         if (!effect_handles[i])
-            fatal_error(Effects[i].failure);
+            fatal_with_path(Effects[i].failure, Effects[i].file);
     }
 }
 
@@ -416,7 +430,7 @@ void start_music(const char* path, const char* failure_message)
 {
     current_module = load_module(path);
     if (!current_module)
-        fatal_error(failure_message);
+        fatal_with_path(failure_message, path);
     current_playback = play_module(current_module, 1);
 }
 

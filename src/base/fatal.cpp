@@ -42,4 +42,6 @@ void show_end_message()
     std::exit(exit_code);
 }
 
-[[noreturn]] void fatal_error(const char* text) { end_program(0, "Zerla DirectX Beta", text); }
+// Status 1: a launcher or script must see that the game failed; 0 stays
+// for a quit by the player.
+[[noreturn]] void fatal_error(const char* text) { end_program(FatalExitStatus, "Zerla DirectX Beta", text); }

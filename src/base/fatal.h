@@ -19,8 +19,13 @@ void end_by_unwinding(bool on);
 // with it and text is shown once everything is let go.
 [[noreturn]] void end_program(int exit_code, const char* caption = nullptr, const char* text = nullptr);
 
+// Exit statuses: a quit 0, a fatal error 1, a refused start (no data.lzs,
+// an unusable stage file) -1, that is 255.
+constexpr int FatalExitStatus = 1;
+constexpr int RefusedStartStatus = -1;
+
 // The message box with the game's caption, then the program ends with
-// status 0.
+// FatalExitStatus.
 [[noreturn]] void fatal_error(const char* text);
 
 // The box of the ProgramEnd being handled, if it has one.

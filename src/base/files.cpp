@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/notice.h"
 #include "install_layout.h"
 
 GameFolders game_folders;
@@ -100,18 +101,23 @@ bool is_data_name(const char* name)
 }
 
 // The player's folder and any missing folder above it, each made private
-// to the player as the XDG rules ask.
-void make_player_dir()
+// to the player as the XDG rules ask. False, with the reason, when one
+// cannot be made (a read-only parent).
+bool make_player_dir(std::string* error = nullptr)
 {
     const std::string& dir = game_folders.user_dir;
     for (size_t pos = 1; !dir.empty(); pos++) {
         pos = dir.find('/', pos);
         std::string part = dir.substr(0, pos);
-        if (!exists(part))
-            mkdir(part.c_str(), 0700);
+        if (!exists(part) && mkdir(part.c_str(), 0700) != 0) {
+            if (error)
+                *error = "cannot make the folder " + part + ": " + strerror(errno);
+            return false;
+        }
         if (pos == std::string::npos)
             break;
     }
+    return true;
 }
 
 bool writes(const char* mode) { return strpbrk(mode, "wa+") != nullptr; }
@@ -152,18 +158,38 @@ std::string player_data_dir()
 bool locate_game_folders(std::string* looked_in, const std::string& program)
 {
     game_folders = GameFolders{};
+    std::string self = program.empty() ? program_path() : program;
+    std::string beside = self.empty() ? "" : std::filesystem::path(self).parent_path().string();
+    std::string data_dir = self.empty() ? "" : install_data_dir(self);
+    char cwd[PATH_MAX];
+    std::string here = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    if (looked_in)
+        *looked_in = (beside.empty() ? here : beside) + "/data.lzs, " + data_dir + "/data.lzs";
+
+    // Where the program lies decides, never the working directory: a game
+    // folder keeps everything beside its program; an install reads its own
+    // data and writes into the player's folder.
+    if (!beside.empty() && exists(resolve_path(joined(beside, "data.lzs").c_str()))) {
+        game_folders.data_dir = beside;
+        game_folders.user_dir = beside;
+        return true;
+    }
+    if (!data_dir.empty() && exists(resolve_path(joined(data_dir, "data.lzs").c_str()))) {
+        game_folders.installed = true;
+        game_folders.data_dir = data_dir;
+        game_folders.user_dir = player_data_dir();
+        return true;
+    }
+    // A program that is neither (a test, a tool, a copied binary) works in
+    // the folder it was started in, if that holds the data.
     if (exists(resolve_path("data.lzs")))
         return true;
-
-    std::string data_dir = install_data_dir(program.empty() ? program_path() : program);
     game_folders.installed = true;
     game_folders.data_dir = data_dir;
     game_folders.user_dir = player_data_dir();
-    if (looked_in) {
-        char cwd[PATH_MAX];
-        *looked_in = std::string(getcwd(cwd, sizeof cwd) ? cwd : ".") + "/data.lzs, " + data_dir + "/data.lzs";
-    }
-    return exists(resolve_path(joined(data_dir, "data.lzs").c_str()));
+    if (looked_in)
+        *looked_in = here + "/data.lzs, " + (beside.empty() ? "" : beside + "/data.lzs, ") + data_dir + "/data.lzs";
+    return false;
 }
 
 std::string game_file_path(const char* name)
@@ -174,10 +200,32 @@ std::string game_file_path(const char* name)
     return resolve_path(joined(dir, name).c_str());
 }
 
+std::string game_file_full_path(const char* name)
+{
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(game_file_path(name), ec);
+    return (ec ? std::filesystem::path(game_file_path(name)) : p).lexically_normal().string();
+}
+
+std::string game_file_folder(const char* name)
+{
+    return std::filesystem::path(game_file_full_path(name)).parent_path().string();
+}
+
+void report_failed_save(const char* what, const char* name, const std::string& reason)
+{
+    std::string folder = game_file_folder(name);
+    char fitted[NoticeLineLength + 1];
+    fit_path(folder.c_str(), NoticeLineLength, fitted, sizeof fitted);
+    std::string screen = std::string(what) + " NOT SAVED IN\n" + fitted;
+    std::string full = std::string(name) + " could not be saved in " + folder + ": " + reason;
+    post_notice(screen.c_str(), full.c_str());
+}
+
 FILE* open_game_file(const char* name, const char* mode)
 {
-    if (writes(mode) && !is_data_name(name))
-        make_player_dir();
+    if (writes(mode) && !is_data_name(name) && !make_player_dir())
+        return nullptr;
     return fopen(game_file_path(name).c_str(), mode);
 }
 
@@ -224,6 +272,7 @@ bool replace_file(const char* name, const void* data, size_t size, std::string* 
 
 bool replace_game_file(const char* name, const void* data, size_t size, std::string* error)
 {
-    make_player_dir();
+    if (!make_player_dir(error))
+        return false;
     return replace_file(game_file_path(name).c_str(), data, size, error);
 }

@@ -5,8 +5,9 @@
 // against "RECORD.DMO"). resolve_path turns backslashes into slashes and
 // finds each path component in whatever letter case it exists in.
 //
-// Started in a directory that holds data.lzs (a build's game folder, an
-// unpacked archive) the game keeps every file there. Installed, it reads
+// Where the program lies decides. Beside its own data.lzs (a build's game
+// folder, an unpacked archive) the game keeps every file there, whatever
+// the working directory holds. Installed, it reads
 // data.lzs and Data/ from the install's data directory and keeps the
 // player's files (settings, high scores, recordings, screenshots) in
 // $XDG_DATA_HOME/zerla-realms, never under the install prefix.
@@ -45,6 +46,14 @@ std::string player_data_dir();
 // data directory, every other relative name to the player's folder.
 // Absolute paths stay as they are.
 std::string game_file_path(const char* name);
+// game_file_path made absolute, for messages that tell where a file is.
+std::string game_file_full_path(const char* name);
+// The absolute folder a file the game names is kept in.
+std::string game_file_folder(const char* name);
+// Tells the player at once that a file could not be saved (what: "THE
+// SCREENSHOT", ...), on screen and on standard error, with the folder and
+// the reason.
+void report_failed_save(const char* what, const char* name, const std::string& reason);
 // Opens a file the game names; a writing mode first creates the player's
 // folder (mode 0700) when it does not exist yet.
 FILE* open_game_file(const char* name, const char* mode);

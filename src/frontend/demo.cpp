@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "audio/sid_player.h"
 #include "audio/sound.h"
@@ -12,6 +13,8 @@
 #include "resources/world_graphics.h"
 #include "base/fatal.h"
 #include "base/files.h"
+#include "base/notice.h"
+#include "stage/demo_file.h"
 #include "stage/game_progress.h"
 #include "stage/stage_data.h"
 #include "stage/stage_loop.h"
@@ -45,9 +48,37 @@ void play_demo(const char* name)
     int world = 0, stage_number = 0;
     DemoHeaderRead read = read_demo_header(demo_path, &world, &stage_number);
     if (read == DemoHeaderRead::Missing) {
-        char text[400];
-        snprintf(text, sizeof text, "Demo-File %s not found - please record a demo first!", demo_path);
+        char text[1400];
+        if (chosen == name) {
+            snprintf(text, sizeof text, "Demo-File %s not found - please record a demo first!\r\n(looked for %s)",
+                     demo_path, game_file_full_path(demo_path).c_str());
+        } else {
+            // The attract demos come with the game: without one the
+            // installation is broken, and recording would not help.
+            snprintf(text, sizeof text,
+                     "Demo-File %s not found at %s\r\nInstallation seems to be corrupt - please reinstall",
+                     demo_path, game_file_full_path(demo_path).c_str());
+        }
         fatal_error(text);
+    }
+    // A recording made on the player's own stage plays on the copy of that
+    // stage kept beside it; without it, nothing plays rather than the
+    // wrong map.
+    const uint8_t* own_stage = nullptr;
+    if (read == DemoHeaderRead::Ok && stage_number == OwnStageMarker) {
+        static uint8_t recorded_stage[ExternalStageLength];
+        std::string reason;
+        if (read_demo_stage(demo_path, recorded_stage, &reason) != StageFileProblem::None) {
+            std::string full = std::string(demo_path) + " was recorded on a stage of your own, and that stage (" +
+                               game_file_full_path(demo_stage_name(demo_path).c_str()) + ") cannot be read: " + reason;
+            for (size_t at; (at = full.find('\r')) != std::string::npos;)
+                full.replace(at, 2, " ");
+            post_notice("NOT PLAYED: THE RECORDING'S OWN STAGE\nIS MISSING", full.c_str());
+            game.stage_number = 1;
+            return;
+        }
+        own_stage = recorded_stage;
+        stage_number = 1;
     }
     // A file too short for its header, or naming a world without pictures or
     // music of its own, plays nothing: back to the title.
@@ -70,7 +101,9 @@ void play_demo(const char* name)
     }
 
     game.stage_time = 69;
-    if (game.stage_number >= 1 && game.stage_number <= LastStage) {
+    if (own_stage) {
+        play_stage(own_stage, ExternalStageLength);
+    } else if (game.stage_number >= 1 && game.stage_number <= LastStage) {
         StageSequenceEntry stage = builtin_stage_sequence(game.stage_number);
         play_stage(stage.data, stage.length);
     }

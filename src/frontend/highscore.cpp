@@ -16,6 +16,7 @@
 #include "base/display.h"
 #include "base/fatal.h"
 #include "base/files.h"
+#include "base/notice.h"
 #include "stage/game_progress.h"
 #include "base/input.h"
 
@@ -122,15 +123,46 @@ const EntryKey EntryKeys[] = {
 bool name_entry_open = false;
 
 // Check values for the table as it stands, then the file. A file that
-// cannot be written leaves the old one; the table stays in memory.
-void store_high_scores()
+// cannot be written leaves the old one, the table stays in memory, and the
+// player is told where it could not be saved.
+bool store_high_scores()
 {
     for (HighScoreEntry& e : high_scores.entries)
         e.check = check_value(e.name, e.score, e.level);
-    write_high_scores();
+    std::string reason;
+    if (write_high_scores(&reason))
+        return true;
+    report_failed_save("YOUR ENTRY WAS", HighScoreFileName, reason);
+    return false;
 }
 
 bool confirm_key_down() { return key_down(KeyReturn) || key_down(KeyPadEnter); }
+
+// The table with the new entry, and in place of the prompt the notice that
+// it could not be saved, until Return is pressed again or the notice ends.
+void show_unsaved_entry(int position)
+{
+    bool released = false;
+    while (notice_line(0)) {
+        copy_screen(BackgroundFrames[0] + 50, BackgroundWidth);
+        blend_screen(HallOfFamePicture, 320);
+        read_input();
+        draw_text("LEVEL      NAME        SCORE", -255, 50, text_colour);
+        for (int row = 0; row < HighScoreRows; row++)
+            draw_text(high_score_row(high_scores.entries[row]).c_str(), -255, 60 + 9 * row,
+                      row == position ? text_colour : dim_text_colour);
+        draw_text(notice_line(0), -255, 205, text_colour);
+        if (notice_line(1))
+            draw_text(notice_line(1), -255, 215, text_colour);
+        copy_frame_to_display();
+        flip_display();
+        notice_frame_done();
+        if (!confirm_key_down())
+            released = true;
+        else if (released)
+            break;
+    }
+}
 
 }  // namespace
 
@@ -204,8 +236,12 @@ void read_high_scores()
         data.insert(data.end(), chunk, chunk + n);
     fclose(f);
 
-    if (!high_scores_from_bytes(data.data(), data.size(), &high_scores))
-        fatal_error("Error: Highscore seems to be manipulated!\r\rPlease delete \"ZerlaRealms.hi\"");
+    if (!high_scores_from_bytes(data.data(), data.size(), &high_scores)) {
+        // Where the file is: installed, it lies in the player's folder.
+        std::string text = "Error: Highscore seems to be manipulated!\r\rPlease delete \"" +
+                           game_file_full_path(HighScoreFileName) + "\"";
+        fatal_error(text.c_str());
+    }
 }
 
 std::string high_score_file_text()
@@ -221,10 +257,10 @@ std::string high_score_file_text()
     return text;
 }
 
-bool write_high_scores()
+bool write_high_scores(std::string* error)
 {
     std::string text = high_score_file_text();
-    return replace_game_file(HighScoreFileName, text.data(), text.size());
+    return replace_game_file(HighScoreFileName, text.data(), text.size(), error);
 }
 
 int high_score_position(int32_t score)
@@ -304,7 +340,8 @@ void enter_high_score()
     }
 
     name_entry_open = false;
-    store_high_scores();
+    if (!store_high_scores())
+        show_unsaved_entry(position);
 }
 
 void save_unfinished_name_entry()
@@ -312,5 +349,6 @@ void save_unfinished_name_entry()
     if (!name_entry_open)
         return;
     name_entry_open = false;
+    // Closing the window: said on standard error, no frame is left to show it.
     store_high_scores();
 }

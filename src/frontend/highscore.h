@@ -40,7 +40,7 @@ bool high_scores_from_bytes(const uint8_t* data, size_t size, HighScoreTable* ta
 std::string high_score_file_text();
 // Writes the file through a temporary one; false when it cannot be written
 // (the previous file then stays as it was).
-bool write_high_scores();
+bool write_high_scores(std::string* error = nullptr);
 
 // Where a score would enter the table, or -1 when it does not.
 int high_score_position(int32_t score);

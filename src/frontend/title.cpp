@@ -7,6 +7,7 @@
 #include "audio/sound.h"
 #include "frontend/demo.h"
 #include "frontend/highscore.h"
+#include "base/notice.h"
 #include "render/blit.h"
 #include "resources/screenshot.h"
 #include "resources/world_graphics.h"
@@ -134,6 +135,10 @@ TitleChoice run_title_screen(const uint8_t* map, int length)
 
         if (title.overlay_counter > OverlayFrom || key_down(KeyS))
             draw_overlay();
+        for (int line = 0; line < 2; line++)
+            if (notice_line(line))
+                draw_text(notice_line(line), -255, 190 + 9 * line, text_colour);
+        notice_frame_done();
         title.overlay_counter = (title.overlay_counter + 1) % OverlayCycle;
 
         if (key_down(KeyR)) {

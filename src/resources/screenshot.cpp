@@ -3,6 +3,8 @@
 #include "resources/screenshot.h"
 
 #include "base/display.h"
+#include <string>
+
 #include "base/files.h"
 #include "platform/platform.h"
 #include "resources/tga_write.h"
@@ -39,7 +41,9 @@ void save_screenshot()
     }
     unlock_front_surface();
     encode_tga16(dump, dump_words, DumpWidth, DumpHeight, 0);
-    // Written beside the target and renamed into place; a file that cannot
-    // be created is simply not written.
-    replace_game_file("DUMP.TGA", dump, sizeof dump);
+    // Written beside the target and renamed into place; one that cannot be
+    // written is reported, and the game goes on.
+    std::string reason;
+    if (!replace_game_file("DUMP.TGA", dump, sizeof dump, &reason))
+        report_failed_save("SCREENSHOT", "DUMP.TGA", reason);
 }

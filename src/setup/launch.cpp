@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/types.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "base/files.h"
@@ -11,12 +12,12 @@ extern char** environ;
 
 std::string game_program(const std::string& setup_program)
 {
-    if (!game_folders.installed || setup_program.empty())
+    if ((!game_folders.installed && game_folders.data_dir.empty()) || setup_program.empty())
         return GameProgram;
     return (std::filesystem::path(setup_program).parent_path() / "ZerlaRealms083").string();
 }
 
-bool start_program(const char* path)
+bool start_program(const char* path, std::string* error)
 {
     // argv[0] only: the game reads its command line as an optional stage
     // file, and the setup program hands it none.
@@ -24,5 +25,8 @@ bool start_program(const char* path)
     pid_t pid;
     // Not waited for: the setup program ends right after, and the game is
     // handed to init, which reaps it.
-    return posix_spawn(&pid, path, nullptr, nullptr, argv, environ) == 0;
+    int result = posix_spawn(&pid, path, nullptr, nullptr, argv, environ);
+    if (result != 0 && error)
+        *error = std::string(path) + ": " + strerror(result);
+    return result == 0;
 }

@@ -5,10 +5,12 @@
 
 constexpr const char* GameProgram = "./ZerlaRealms083";
 
-// The game beside the settings: "./ZerlaRealms083" in a game folder, the
-// installed game next to the setup program (at setup_program) otherwise.
+// The game the setup program belongs to: the one beside it (an install or
+// a game folder, at setup_program), "./ZerlaRealms083" when the setup
+// program works in the folder it was started in.
 std::string game_program(const std::string& setup_program);
 
 // Starts the program at path directly (no shell), with no arguments, and
-// does not wait for it. False when it could not be started.
-bool start_program(const char* path);
+// does not wait for it. False when it could not be started; error then
+// says why.
+bool start_program(const char* path, std::string* error = nullptr);

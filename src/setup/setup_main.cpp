@@ -366,6 +366,12 @@ int main(int argc, char** argv)
     Fl::event_dispatch(nullptr);
     delete window;
 
-    after_dialog(setup.end, game_program(program_path()).c_str());
+    std::string message;
+    if (!after_dialog(setup.end, game_program(program_path()).c_str(), &message) && !message.empty()) {
+        fprintf(stderr, "ZerlaSetup: %s\n", message.c_str());
+        fl_message_title(MainDialog.caption);
+        fl_alert("%s", message.c_str());
+        return 1;
+    }
     return 0;
 }

@@ -1,6 +1,10 @@
 #include "setup/setup_state.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <climits>
 
@@ -47,8 +51,30 @@ bool change_sid_path(SetupState* state, const std::function<bool(std::string*)>&
     return true;
 }
 
+std::string sid_tune_problem(const std::string& path)
+{
+    if (path.empty())
+        return "HardSID support needs the SID tune: choose it with \"Change\" first.";
+    std::string found = game_file_path(path.c_str());
+    struct stat st;
+    if (stat(found.c_str(), &st) != 0 || access(found.c_str(), R_OK) != 0)
+        return "HardSID support needs a SID tune that can be read:\n" + found + ": " + strerror(errno);
+    if (S_ISDIR(st.st_mode))
+        return "HardSID support needs a SID tune, not a folder:\n" + found;
+    return "";
+}
+
 DialogStep press_save_and_run(const SetupState& state, const char* file_name, std::string* message)
 {
+    // SID music without a tune would be a game without music.
+    if (state.hardsid_state) {
+        std::string problem = sid_tune_problem(state.path);
+        if (!problem.empty()) {
+            if (message)
+                *message = problem;
+            return DialogStep::StayOpen;
+        }
+    }
     SetupFile file;
     file.rate_choice = static_cast<uint8_t>(state.rate_index);
     file.high_res_override = static_cast<uint8_t>(state.override_state);
@@ -63,9 +89,14 @@ DialogStep press_save_and_run(const SetupState& state, const char* file_name, st
     return DialogStep::CloseOk;
 }
 
-bool after_dialog(DialogStep end, const char* game_program)
+bool after_dialog(DialogStep end, const char* game_program, std::string* message)
 {
     if (end != DialogStep::CloseOk)
         return false;
-    return start_program(game_program);
+    std::string reason;
+    if (start_program(game_program, &reason))
+        return true;
+    if (message)
+        *message = "The settings are saved, but the game could not be started:\n" + reason;
+    return false;
 }

@@ -34,11 +34,16 @@ void set_path_text(SetupState* state, const std::string& text);
 // Returns whether the path changed.
 bool change_sid_path(SetupState* state, const std::function<bool(std::string*)>& choose);
 
-// "&Save && Run": writes the file and closes the dialog. When the file
+// Why the tune at path cannot be played, or empty when it can.
+std::string sid_tune_problem(const std::string& path);
+
+// "&Save && Run": writes the file and closes the dialog. HardSID support
+// with no readable tune keeps the dialog open and says why. When the file
 // cannot be written the dialog stays open and message names the file and
 // the reason; the previous file is left as it was.
 DialogStep press_save_and_run(const SetupState& state, const char* file_name, std::string* message);
 
 // After the dialog: the game starts only when it closed with OK.
-// Returns whether a game was started.
-bool after_dialog(DialogStep end, const char* game_program);
+// Returns whether a game was started; when it could not be, message says
+// which program and why.
+bool after_dialog(DialogStep end, const char* game_program, std::string* message = nullptr);

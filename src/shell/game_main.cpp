@@ -54,7 +54,7 @@ int start_and_run(const char* command_line)
         std::string text = "Unable to open data.lzs\r\nInstallation seems to be corrupt - please reinstall";
         if (game_folders.installed)
             text += "\r\nLooked in: " + looked_in;
-        end_program(-1, "Fatal error", text.c_str());
+        end_program(RefusedStartStatus, "Zerla Realms - Fatal error", text.c_str());
     }
     if (command_line && *command_line)
         read_external_stage(command_line);

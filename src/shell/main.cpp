@@ -1,5 +1,5 @@
-// ZerlaRealms083: the game's entry point. Options first; the words that
-// are left, joined by single spaces, name an external stage file.
+// ZerlaRealms083: the game's entry point. Options first; the one word
+// left names an external stage file.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,9 +53,15 @@ int main(int argc, char** argv)
             }
             continue;
         }
-        if (!command_line.empty())
-            command_line += ' ';
-        command_line += a;
+        if (!*a)
+            continue;  // an empty word names nothing, as an empty command line
+        // Two words are two files, never one name with a blank in it.
+        if (!command_line.empty()) {
+            fprintf(stderr, "ZerlaRealms083: only one stage file can be given (%s, %s)\n", command_line.c_str(), a);
+            print_usage(stderr);
+            return 2;
+        }
+        command_line = a;
     }
     return game_main(command_line.c_str());
 }

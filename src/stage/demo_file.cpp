@@ -2,10 +2,13 @@
 // tools alike.
 #include "stage/demo_file.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "base/files.h"
 #include "base/input.h"
+#include "stage/game_progress.h"
 
 DemoMode demo_mode = DemoMode::Off;
 char demo_path[256] = {};
@@ -80,15 +83,44 @@ DemoHeaderRead read_demo_header(const char* name, int* world, int* stage_number)
     return DemoHeaderRead::Ok;
 }
 
+std::string demo_stage_name(const char* demo_name)
+{
+    std::string name = demo_name;
+    size_t dot = name.rfind('.');
+    size_t slash = name.find_last_of("/\\");
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        name.erase(dot);
+    return name + ".lvl";
+}
+
+StageFileProblem read_demo_stage(const char* demo_name, uint8_t* buffer, std::string* reason)
+{
+    std::string path = game_file_path(demo_stage_name(demo_name).c_str());
+    return read_stage_file(path.c_str(), buffer, reason);
+}
+
 void open_stage_demo(WorldTheme world, int stage_number)
 {
     stage_mode = demo_mode;
     stage_file = nullptr;
     if (stage_mode == DemoMode::Recording) {
+        // A recording on the player's own stage carries a copy of it in a
+        // file of its own, and a stage byte old copies play nothing for.
+        bool own_stage = stage_number == 1 && game.external_stage_loaded;
+        std::string reason;
+        if (own_stage && !replace_game_file(demo_stage_name(demo_path).c_str(), external_stage,
+                                            sizeof external_stage, &reason)) {
+            report_failed_save("RECORDING", demo_stage_name(demo_path).c_str(), reason);
+            return;
+        }
+        errno = 0;
         stage_file = open_game_file(demo_path, "wb");
         if (stage_file) {
-            uint8_t header[2] = {static_cast<uint8_t>(world), static_cast<uint8_t>(stage_number)};
+            uint8_t header[2] = {static_cast<uint8_t>(world),
+                                 static_cast<uint8_t>(own_stage ? OwnStageMarker : stage_number)};
             fwrite(header, 1, 2, stage_file);
+        } else {
+            report_failed_save("RECORDING", demo_path, errno ? strerror(errno) : "cannot be created");
         }
     } else if (stage_mode == DemoMode::Playback) {
         stage_file = open_game_file(demo_path, "rb");

@@ -12,12 +12,22 @@
 #include <vector>
 
 #include "resources/world_theme.h"
+#include "stage/stage_data.h"
 
 enum class DemoMode : int32_t {
     Off = 0,
     Recording = 1,
     Playback = 2,
 };
+
+// The stage byte of a recording made on the player's own stage (stage 1
+// replaced by a stage file). Copies of the game that do not know it play
+// nothing rather than the wrong map; this one plays the copy of the stage
+// kept beside the recording (RECORD.DMO: RECORD.lvl).
+constexpr int OwnStageMarker = 0x81;
+std::string demo_stage_name(const char* demo_name);
+// The stage a recording with OwnStageMarker was made on.
+StageFileProblem read_demo_stage(const char* demo_name, uint8_t* buffer, std::string* reason);
 
 // Set by the title screen and demo playback, read by the stage loop.
 extern DemoMode demo_mode;
@@ -48,7 +58,7 @@ DemoHeaderRead read_demo_header(const char* name, int* world, int* stage_number)
 // The stage loop's side, by demo_mode: at the start of a stage create the
 // file (Recording) or open it past its header (Playback); every frame
 // write or replace the four keys; at the loop's end close it. A file that
-// cannot be created records nothing.
+// cannot be created records nothing, and the player is told.
 void open_stage_demo(WorldTheme world, int stage_number);
 void demo_frame_keys(uint8_t keys[256]);
 void close_stage_demo();

@@ -14,6 +14,7 @@
 #include "resources/world_graphics.h"
 #include "base/display.h"
 #include "base/files.h"
+#include "base/notice.h"
 #include "stage/game_progress.h"
 #include "base/input.h"
 #include "stage/creatures.h"
@@ -92,7 +93,11 @@ bool stage_frame(const FrameDriver& driver)
             draw_status_line();
             if (overlay_shown)
                 draw_performance_overlay(r.average_frame_time);
+            for (int line = 0; line < 2; line++)
+                if (notice_line(line))
+                    draw_text(notice_line(line), -255, 200 + 9 * line, text_colour);
         }
+        notice_frame_done();
         copy_frame_to_display();
     }
 

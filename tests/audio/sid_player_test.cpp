@@ -117,6 +117,35 @@ TEST_F(SidPlayer, HardSidOffTouchesNothing)
     EXPECT_EQ(current_subtune(), 0);
 }
 
+// SID music asked for without a tune to play: the XM music plays instead,
+// and standard error says why.
+TEST_F(SidPlayer, NoTuneFallsBackToTheXmMusicAndSaysWhy)
+{
+    struct Case {
+        const char* path;
+        const char* file;  // written when not null
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"", nullptr, "no SID tune is set"},
+        {"gone.sid", nullptr, "gone.sid: No such file or directory"},
+        {"short.sid", "PSID", "short.sid: too short for a SID tune"},
+    };
+    for (const Case& c : cases) {
+        if (c.file)
+            write_bytes(c.path, c.file);
+        enable(c.path);
+        CaptureStderr();
+        start_sid_player();
+        std::string err = GetCapturedStderr();
+        EXPECT_FALSE(settings.hardsid_output) << c.path;
+        EXPECT_FALSE(sid_player_timer_running()) << c.path;
+        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+        EXPECT_NE(err.find("playing the XM music instead"), std::string::npos) << err;
+        stop_sid_player();
+    }
+}
+
 TEST_F(SidPlayer, StartRunsInitWithSubtuneFourThenTicksRunPlay)
 {
     write_bytes("tune.sid", psid(2, 0x1000, 0x1010, 0x1000, SimpleTune));
@@ -262,7 +291,9 @@ TEST_F(SidPlayer, CardOnlyWhenThePlayerAsksForIt)
     sid_port_set_access(nullptr);
 }
 
-TEST_F(SidPlayer, UnreadableTuneRunsWithoutMusicAndSaysSoOnce)
+// An unreadable tune turns SID music off for the run (the XM music plays),
+// said once; the chip is never touched.
+TEST_F(SidPlayer, UnreadableTuneLeavesTheChipAloneAndSaysSoOnce)
 {
     for (const char* content : {static_cast<const char*>(nullptr), "PSID\0\2"}) {
         sid_clear_recorded_writes();
@@ -278,9 +309,10 @@ TEST_F(SidPlayer, UnreadableTuneRunsWithoutMusicAndSaysSoOnce)
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_NE(err.find(content ? "short.sid" : "missing.sid"), std::string::npos) << err;
         EXPECT_FALSE(sid_player_timer_running());
+        EXPECT_FALSE(settings.hardsid_output);
         EXPECT_EQ(current_subtune(), 2);
         stop_sid_player();
-        EXPECT_EQ(writes(), (Writes{{24, 0}})) << "silent, then silenced";
+        EXPECT_EQ(writes(), Writes{}) << "the chip was touched";
     }
 }
 

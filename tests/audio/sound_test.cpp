@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/fatal.h"
 #include "audio/sound.h"
 #include "platform/headless/headless.h"
 #include "test_support.h"
@@ -255,13 +256,13 @@ TEST_F(Sound, EffectSamplesLoadInOrderAndTheFirstMissingOneIsFatal)
     for (const Row& row : rows) {
         std::filesystem::remove_all("Data");
         write_effects(row.missing);
-        EXPECT_EXIT((open_kit(44100), load_effect_samples()), testing::ExitedWithCode(0), row.message);
+        EXPECT_EXIT((open_kit(44100), load_effect_samples()), testing::ExitedWithCode(FatalExitStatus), row.message);
     }
     // With a second one missing the first in the order still decides.
     std::filesystem::remove("Data/crumble.raw");
     write_bytes("Data/Cry.raw", "");
     std::filesystem::remove("Data/Cry.raw");
-    EXPECT_EXIT((open_kit(44100), load_effect_samples()), testing::ExitedWithCode(0), "Data\\\\Cry\\.RAW");
+    EXPECT_EXIT((open_kit(44100), load_effect_samples()), testing::ExitedWithCode(FatalExitStatus), "Data\\\\Cry\\.RAW");
 }
 
 TEST_F(Sound, EffectsPlayAtTheirRatesOnTheirChannels)
@@ -292,7 +293,7 @@ TEST_F(Sound, StartMusicWithAMissingModuleIsFatal)
 {
     open_kit(44100);
     EXPECT_EXIT(start_music("Data\\TITLE.XM", "Fatal error:\r\nUnable to load Title-Music TITLE.XM"),
-                testing::ExitedWithCode(0), "Unable to load Title-Music TITLE\\.XM");
+                testing::ExitedWithCode(FatalExitStatus), "Unable to load Title-Music TITLE\\.XM");
 }
 
 // Renders a module past its end and checks it went on from its restart

@@ -1,12 +1,18 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "base/fatal.h"
+#include "base/files.h"
+#include "base/notice.h"
 #include "frontend/highscore.h"
 #include "base/settings.h"
 #include "platform/headless/headless.h"
@@ -110,7 +116,7 @@ TEST(HighScoresDeathTest, AChangedCharacterIsCaught)
     size_t at = text.find("MIA");
     text[at] = 'N';
     write_bytes(HighScoreFileName, text);
-    EXPECT_EXIT(read_high_scores(), testing::ExitedWithCode(0), "Highscore seems to be manipulated");
+    EXPECT_EXIT(read_high_scores(), testing::ExitedWithCode(FatalExitStatus), "Highscore seems to be manipulated");
     // The file is not touched.
     EXPECT_EQ(read_bytes(HighScoreFileName), text);
 }
@@ -123,8 +129,9 @@ TEST(HighScoresDeathTest, AChangedLevelIsCaught)
     size_t at = text.find("\r\n0\r\n");  // the first level line
     text.replace(at, 5, "\r\n9\r\n");
     write_bytes(HighScoreFileName, text);
-    EXPECT_EXIT(read_high_scores(), testing::ExitedWithCode(0),
-                "manipulated!\n\nPlease delete \"ZerlaRealms.hi\"");
+    // The full path: installed, the file is not where the game was started.
+    EXPECT_EXIT(read_high_scores(), testing::ExitedWithCode(FatalExitStatus),
+                testing::HasSubstr("manipulated!\n\nPlease delete \"" + dir.path() + "/ZerlaRealms.hi\""));
 }
 
 TEST(HighScores, LongNameLineSpillsIntoTheScoreLine)
@@ -285,4 +292,28 @@ TEST_F(NameEntry, UnwritableFileKeepsTheOldOneAndTheTable)
     enter_high_score();
     EXPECT_STREQ(high_scores.entries[3].name, "M");
     EXPECT_EQ(read_bytes(HighScoreFileName), "old");
+}
+
+// A player's folder that cannot be written: the entry stays on show with
+// the line that it was not saved and where, the same on standard error,
+// and the game goes on.
+TEST_F(NameEntry, AReadOnlyFolderIsSaidOnScreenAndOnStandardError)
+{
+    // A file where the folder should be: unwritable even for root.
+    write_bytes("locked", "");
+    game_folders.user_dir = dir.path() + "/locked/zerla-realms";
+    press({0x32});  // M
+    uint64_t frames = headless_frame_count();
+    testing::internal::CaptureStderr();
+    enter_high_score();
+    std::string err = testing::internal::GetCapturedStderr();
+    uint64_t shown = headless_frame_count() - frames;
+    game_folders = GameFolders{};
+    EXPECT_STREQ(high_scores.entries[3].name, "M");
+    EXPECT_NE(err.find("could not be saved in " + dir.path() + "/locked/zerla-realms: cannot make the folder"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("Not a directory"), std::string::npos) << err;
+    EXPECT_GE(shown, static_cast<uint64_t>(NoticeFrames)) << "the hall of fame did not stay to say so";
+    EXPECT_EQ(notice_line(0), nullptr) << "the notice outlived its time";
 }

@@ -6,6 +6,7 @@
 #include "platform/headless/headless.h"
 #include "resources/screenshot.h"
 #include "base/display.h"
+#include "base/notice.h"
 #include "test_support.h"
 
 namespace {
@@ -89,7 +90,15 @@ TEST(Screenshot, LastFrameWinsAndAnUnwritableTargetIsSkipped)
 
     std::filesystem::remove("DUMP.TGA");
     std::filesystem::create_directory("DUMP.TGA");  // cannot be replaced by a file
+    testing::internal::CaptureStderr();
     save_screenshot();
+    std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(std::filesystem::is_directory("DUMP.TGA"));
     EXPECT_FALSE(std::filesystem::exists("DUMP.TGA.tmp"));
+    // ... and the player is told, on screen and on standard error.
+    EXPECT_NE(err.find("DUMP.TGA could not be saved in " + dir.path() + ": Is a directory"), std::string::npos)
+        << err;
+    ASSERT_NE(notice_line(0), nullptr);
+    EXPECT_STREQ(notice_line(0), "SCREENSHOT NOT SAVED IN");
+    clear_notice();
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fatal.h"
 #include "platform/headless/headless.h"
 #include "resources/archive.h"
 #include "resources/lzss_pack.h"
@@ -159,7 +160,7 @@ TEST_F(TgaTest, MissingNameIsFatal)
 {
     archive({{"Here.tga", tga({1})}});
     uint16_t out;
-    EXPECT_EXIT(load_tga_image("Gone.tga", 1, &out), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(load_tga_image("Gone.tga", 1, &out), ::testing::ExitedWithCode(FatalExitStatus),
                 "Fatal error during installation:\nUnable to open Gone.tga!");
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fatal.h"
 #include "platform/headless/headless.h"
 #include "resources/font.h"
 #include "resources/archive.h"
@@ -307,5 +308,5 @@ TEST_F(WorldGraphicsTest, MissingPictureIsFatal)
     write_bytes("data.lzs", std::string(file.begin(), file.end()));
     ASSERT_TRUE(open_archive("data.lzs"));
     game.world = WorldTheme::Snow;
-    EXPECT_EXIT(load_world_graphics(game.world), ::testing::ExitedWithCode(0), "Unable to open Snow3.tga!");
+    EXPECT_EXIT(load_world_graphics(game.world), ::testing::ExitedWithCode(FatalExitStatus), "Unable to open Snow3.tga!");
 }

@@ -55,6 +55,9 @@ cat >ZerlaRealms083 <<'GAME'
 echo "$#" > started.tmp && mv started.tmp started
 GAME
 chmod 755 ZerlaRealms083
+# The setup program beside them: where it lies decides where it saves.
+cp "$setup" ZerlaSetup
+setup="$dir/game/ZerlaSetup"
 
 # Clicks at the point (x, y) of the dialog, in dialog units.
 click_at() {
@@ -159,7 +162,10 @@ echo "ok: an unwritable file gives a message, keeps the dialog and starts nothin
 # --- 4: one Enter saves, whatever button has the focus ----------------------
 rm -r ZerlaRealms.ini
 # action | what it changes | the three bytes then saved (octal for printf)
+# SID music is only saved with a tune that can be read: one is set.
+: >zerla.sid
 while IFS='|' read -r action what bytes; do
+    printf '\000\000\000zerla.sid' >ZerlaRealms.ini
     start_setup
     case "$action" in
     click*) set -- $action; click_at "$2" "$3" ;;
@@ -172,9 +178,9 @@ while IFS='|' read -r action what bytes; do
     [ -f started ] || fail "after $what: the game was not started"
     rm started ZerlaRealms.ini
 done <<'CASES'
-click 14 58|a click on "11025 Hz"|\002\000\000
-click 14 85|a click on "Enable &HardSID Support"|\000\000\001
-key alt+h|Alt+H|\000\000\001
+click 14 58|a click on "11025 Hz"|\002\000\000zerla.sid
+click 14 85|a click on "Enable &HardSID Support"|\000\000\001zerla.sid
+key alt+h|Alt+H|\000\000\001zerla.sid
 CASES
 echo "ok: one Enter saves and runs after a click on a radio button or check box and after Alt+H"
 exit 0

@@ -72,15 +72,18 @@ TEST(SetupDialog, LoadsTheFileAndSavesItBackUnchanged)
     const Case cases[] = {
         {bytes3(1, 0, 0), 1, 0, 0, "", bytes3(1, 0, 0)},
         {bytes3(2, 1, 1) + "tunes/Zerla.sid", 2, 1, 1, "tunes/Zerla.sid", bytes3(2, 1, 1) + "tunes/Zerla.sid"},
-        {bytes3(0, 0, 1) + "/music/a b.SID", 0, 0, 1, "/music/a b.SID", bytes3(0, 0, 1) + "/music/a b.SID"},
+        {bytes3(0, 0, 0) + "/music/a b.SID", 0, 0, 0, "/music/a b.SID", bytes3(0, 0, 0) + "/music/a b.SID"},
         // An unknown rate counts as 44100 Hz, as in the game.
         {bytes3(7, 0, 0), 0, 0, 0, "", bytes3(0, 0, 0)},
         // Any non-zero check byte is a ticked box, saved as 1.
-        {bytes3(0, 5, 9), 0, 1, 1, "", bytes3(0, 1, 1)},
+        {bytes3(0, 5, 9) + "tune.sid", 0, 1, 1, "tune.sid", bytes3(0, 1, 1) + "tune.sid"},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
         write_bytes(SettingsFileName, c.file);
+        std::filesystem::create_directories("tunes");
+        write_bytes("tunes/Zerla.sid", "PSID");  // SID music is saved only with a tune
+        write_bytes("tune.sid", "PSID");
         SetupState state;
         load_setup_state(SettingsFileName, &state);
         SCOPED_TRACE(testing::PrintToString(c.file));
@@ -89,6 +92,34 @@ TEST(SetupDialog, LoadsTheFileAndSavesItBackUnchanged)
         EXPECT_EQ(state.hardsid_state, c.hardsid);
         EXPECT_EQ(state.path, c.path);
         EXPECT_EQ(saved(state), c.saved);
+    }
+}
+
+// HardSID support without a tune to play is refused, with the reason; the
+// file on disk stays as it was.
+TEST(SetupDialog, SidWithoutAReadableTuneIsNotSaved)
+{
+    struct Case {
+        const char* what;
+        std::string path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no path", "", "choose it with \"Change\""},
+        {"a missing tune", "gone.sid", "gone.sid: No such file or directory"},
+        {"a folder", "tunes", "not a folder"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        std::filesystem::create_directories("tunes");
+        write_bytes(SettingsFileName, bytes3(1, 0, 0));
+        SetupState state;
+        state.hardsid_state = 1;
+        state.path = c.path;
+        std::string message;
+        EXPECT_EQ(press_save_and_run(state, SettingsFileName, &message), DialogStep::StayOpen) << c.what;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << c.what << ": " << message;
+        EXPECT_EQ(read_bytes(SettingsFileName), bytes3(1, 0, 0)) << c.what;
     }
 }
 
@@ -201,7 +232,10 @@ TEST(SetupDialog, SaveAndRunStartsTheGameWithoutArguments)
 TEST(SetupDialog, MissingGameIsNotStarted)
 {
     ScratchDir dir;
-    EXPECT_FALSE(after_dialog(DialogStep::CloseOk, GameProgram));
+    std::string message;
+    EXPECT_FALSE(after_dialog(DialogStep::CloseOk, GameProgram, &message));
+    EXPECT_NE(message.find("could not be started"), std::string::npos) << message;
+    EXPECT_NE(message.find(std::string(GameProgram) + ": No such file or directory"), std::string::npos) << message;
 }
 
 TEST(SetupDialog, AnInstalledSetupSavesIntoTheXdgFolderAndStartsTheGameBesideIt)

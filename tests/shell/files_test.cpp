@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -99,6 +100,82 @@ TEST(GameFolders, AFolderHoldingTheArchiveKeepsEverythingThere)
     EXPECT_FALSE(game_folders.installed);
     EXPECT_EQ(game_folders.data_dir, "");
     EXPECT_EQ(game_folders.user_dir, "");
+}
+
+// Where the program lies chooses the folders; a stray data.lzs in the
+// working directory takes over nothing.
+TEST(GameFolders, TheProgramsOwnPlaceWinsOverAStrayArchive)
+{
+    struct Case {
+        const char* what;
+        bool archive_beside;   // data.lzs beside the program: a game folder
+        bool install_data;     // data.lzs in the install's data directory
+        bool installed;
+        const char* data_dir;  // relative to the scratch directory
+        const char* user_dir;
+    };
+    const std::string install_data =
+        (std::filesystem::path("prefix/bin") / DataDirFromProgram).lexically_normal().string();
+    const Case cases[] = {
+        {"a game folder started from elsewhere", true, false, false, "prefix/bin", "prefix/bin"},
+        {"a game folder beside an install", true, true, false, "prefix/bin", "prefix/bin"},
+        {"an install", false, true, true, install_data.c_str(), "xdg/zerla-realms"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        std::filesystem::create_directories("prefix/bin");
+        std::filesystem::create_directories(install_data);
+        if (c.archive_beside)
+            write_bytes("prefix/bin/data.lzs", "");
+        if (c.install_data)
+            write_bytes(install_data + "/data.lzs", "");
+        std::filesystem::create_directories("work");
+        write_bytes("work/data.lzs", "stray");
+        std::filesystem::current_path("work");
+        ScopedEnv xdg("XDG_DATA_HOME", (dir.path() + "/xdg").c_str());
+
+        ASSERT_TRUE(locate_game_folders(nullptr, dir.path() + "/prefix/bin/ZerlaRealms083")) << c.what;
+        EXPECT_EQ(game_folders.installed, c.installed) << c.what;
+        EXPECT_EQ(game_folders.data_dir, dir.path() + "/" + c.data_dir) << c.what;
+        EXPECT_EQ(game_folders.user_dir, dir.path() + "/" + c.user_dir) << c.what;
+        EXPECT_EQ(game_file_path("data.lzs"), dir.path() + "/" + c.data_dir + "/data.lzs") << c.what;
+        game_folders = GameFolders{};
+    }
+}
+
+// A player's folder that cannot be made says why, not "No such file". A
+// read-only parent gives "Permission denied" (not for root, which writes
+// anywhere); a file in the folder's way does it for everyone.
+TEST(GameFolders, AFolderThatCannotBeMadeIsTheReasonGiven)
+{
+    struct Case {
+        const char* what;
+        bool read_only_parent;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a read-only parent", true, "Permission denied"},
+        {"a file in the way", false, "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        if (c.read_only_parent && geteuid() == 0)
+            continue;
+        ScratchDir dir;
+        if (c.read_only_parent) {
+            std::filesystem::create_directories("locked");
+            chmod("locked", 0500);
+        } else {
+            write_bytes("locked", "");
+        }
+        game_folders.user_dir = dir.path() + "/locked/zerla-realms";
+        std::string error;
+        EXPECT_FALSE(replace_game_file("ZerlaRealms.ini", "x", 1, &error)) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+        EXPECT_NE(error.find(dir.path() + "/locked/zerla-realms"), std::string::npos) << error;
+        EXPECT_EQ(open_game_file("RECORD.DMO", "wb"), nullptr) << c.what;
+        chmod("locked", 0700);
+        game_folders = GameFolders{};
+    }
 }
 
 TEST(GameFolders, AnInstallReadsBesideItsProgramAndWritesIntoAPrivateXdgFolder)

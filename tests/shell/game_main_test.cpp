@@ -10,6 +10,7 @@
 #include <string>
 
 #include "audio/sound.h"
+#include "base/fatal.h"
 #include "base/input.h"
 #include "platform/headless/headless.h"
 #include "shell/game_main.h"
@@ -83,8 +84,9 @@ TEST_F(GameMain, RefusedStartsEndWithTheirBoxAndStatus)
         const char* message_start;
     };
     const Case cases[] = {
-        {"no data.lzs", false, "", -1, "Fatal error\nUnable to open data.lzs"},
-        {"a stage file that is not there", true, "gone.lvl", -1, "Fatal Error\nUnable to load external level: gone.lvl"},
+        {"no data.lzs", false, "", -1, "Zerla Realms - Fatal error\nUnable to open data.lzs"},
+        {"a stage file that is not there", true, "gone.lvl", -1,
+         "Zerla Realms - Fatal Error\nUnable to load external level: gone.lvl\nThere is no such file."},
     };
     if (!game_content_built())
         GTEST_SKIP() << "the game's content is not built";
@@ -103,8 +105,12 @@ TEST_F(GameMain, AFatalErrorAfterStartUpLetsEverythingGo)
     if (!game_content_built())
         GTEST_SKIP() << "the game's content is not built";
     link_game_data(false);
-    EXPECT_EQ(game_main(""), 0);
-    EXPECT_EQ(headless_last_message(), "Zerla DirectX Beta\nFatal error:\nUnable to load Title-Music Data\\STAR.RAW");
+    EXPECT_EQ(game_main(""), FatalExitStatus);
+    EXPECT_EQ(headless_last_message().rfind("Zerla DirectX Beta\nFatal error:\nUnable to load Title-Music Data\\STAR.RAW\n"
+                                            "Looked for /",
+                                            0),
+              0u)
+        << headless_last_message();
     expect_all_let_go();
 }
 

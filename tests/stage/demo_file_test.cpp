@@ -1,10 +1,18 @@
 // The demo format as the game and the tools write and read it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "base/files.h"
+#include "base/notice.h"
 #include "stage/demo_file.h"
+#include "stage/game_progress.h"
 #include "test_support.h"
 
 TEST(DemoFile, StepsRoundTripThroughTheFile)
@@ -43,4 +51,70 @@ TEST(DemoFile, HeaderOfAMissingOrShortFile)
     EXPECT_EQ(read_demo_header("two.dmo", &world, &stage), DemoHeaderRead::Ok);
     EXPECT_EQ(world, 2);
     EXPECT_EQ(stage, 11);
+}
+
+// A recording on the player's own stage carries that stage beside it and a
+// stage byte that older copies play nothing for; one on a built-in stage
+// stays as it always was.
+TEST(DemoFile, ARecordingOnAnOwnStageIsBoundToIt)
+{
+    struct Case {
+        bool own_stage;
+        int stage_number;
+        uint8_t stage_byte;
+        bool side_file;
+    };
+    const Case cases[] = {
+        {true, 1, OwnStageMarker, true},
+        {false, 1, 1, false},
+        {true, 2, 2, false},  // only stage 1 is replaced
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        for (size_t i = 0; i < sizeof external_stage; i++)
+            external_stage[i] = static_cast<uint8_t>(i * 7 + 1);
+        game.external_stage_loaded = c.own_stage;
+        demo_mode = DemoMode::Recording;
+        snprintf(demo_path, sizeof demo_path, "RECORD.DMO");
+        open_stage_demo(WorldTheme::Water, c.stage_number);
+        uint8_t keys[256] = {};
+        demo_frame_keys(keys);
+        close_stage_demo();
+        demo_mode = DemoMode::Off;
+        int world = -1, stage = -1;
+        ASSERT_EQ(read_demo_header("record.dmo", &world, &stage), DemoHeaderRead::Ok);
+        EXPECT_EQ(stage, c.stage_byte) << c.stage_number;
+        EXPECT_EQ(std::filesystem::exists("RECORD.lvl"), c.side_file) << c.stage_number;
+        if (c.side_file) {
+            static uint8_t back[10129];
+            std::string reason;
+            ASSERT_EQ(read_demo_stage("record.dmo", back, &reason), StageFileProblem::None) << reason;
+            EXPECT_EQ(memcmp(back, external_stage, sizeof back), 0);
+        }
+        game.external_stage_loaded = 0;
+    }
+}
+
+// A recording that cannot be written is said at once; the stage plays on.
+TEST(DemoFile, ARecordingIntoAReadOnlyFolderIsSaid)
+{
+    ScratchDir dir;
+    write_bytes("locked", "");  // a file where the folder should be
+    game_folders.user_dir = dir.path() + "/locked/zerla-realms";
+    demo_mode = DemoMode::Recording;
+    snprintf(demo_path, sizeof demo_path, "RECORD.DMO");
+    testing::internal::CaptureStderr();
+    open_stage_demo(WorldTheme::Water, 3);
+    uint8_t keys[256] = {};
+    demo_frame_keys(keys);
+    close_stage_demo();
+    std::string err = testing::internal::GetCapturedStderr();
+    demo_mode = DemoMode::Off;
+    game_folders = GameFolders{};
+    EXPECT_NE(err.find("RECORD.DMO could not be saved in " + dir.path() + "/locked/zerla-realms: Not a directory"),
+              std::string::npos)
+        << err;
+    ASSERT_NE(notice_line(0), nullptr);
+    EXPECT_STREQ(notice_line(0), "RECORDING NOT SAVED IN");
+    clear_notice();
 }

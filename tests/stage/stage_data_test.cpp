@@ -227,26 +227,68 @@ TEST(ExternalStage, ExactLengthIsTaken)
     game.external_stage_loaded = 0;
 }
 
-// Whatever cannot be played whole ends the program with the box and -1.
-TEST(ExternalStageDeathTest, RefusedWithTheBoxAndMinusOne)
+// Whatever cannot be played whole ends the program with the box, the
+// reason and -1; the box goes to standard error too.
+TEST(ExternalStageDeathTest, RefusedWithTheReasonAndMinusOne)
 {
     struct Case {
         const char* path;
         void (*make)();
+        const char* reason;
     };
     const Case cases[] = {
-        {"\"nothing.lev\"", [] {}},  // quotes are part of the name
-        {"long.lev", [] { write_bytes("long.lev", std::string(10130, '\x01')); }},
-        {"stages", [] { std::filesystem::create_directory("stages"); }},
+        {"\"nothing.lev\"", [] {}, "There is no such file."},  // quotes are part of the name
+        {"long.lev", [] { write_bytes("long.lev", std::string(10130, '\x01')); }, "It is too big"},
+        {"stages", [] { std::filesystem::create_directory("stages"); }, "It is a folder"},
+        {"empty.lev", [] { write_bytes("empty.lev", ""); }, "The file is empty."},
+        {"my.stage", [] { write_bytes("my.stage", "# mine\nstage 1\nmap 0\n"); },
+         "It is a stage source. Compile it first:\n  zerla-stagec my.stage -o my.lvl"},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
         c.make();
-        std::string message = std::string("Fatal Error: Unable to load external level: ") + c.path +
-                              "\nPress OK to exit game";
+        std::string message = std::string("Zerla Realms - Fatal Error: Unable to load external level: ") + c.path +
+                              "\n" + c.reason;
         EXPECT_EXIT(read_external_stage(c.path), testing::ExitedWithCode(255), testing::HasSubstr(message))
             << c.path;
+        EXPECT_EXIT(read_external_stage(c.path), testing::ExitedWithCode(255), testing::HasSubstr("Press OK to exit game"))
+            << c.path;
     }
+}
+
+// A stage source is told apart by its own lines; every compiled stage and
+// any other bytes stay a stage.
+TEST(ExternalStage, SourcesAreToldApartFromStages)
+{
+    struct Case {
+        std::string bytes;
+        bool source;
+    };
+    const Case cases[] = {
+        {"stage 1\nworld Water\n", true},
+        {"\xEF\xBB\xBF# my stage\r\n\r\n  map 0\r\n", true},
+        {"\n\t\nobject walker0 30 20\n", true},
+        {"title\n", true},
+        {std::string("map 0\n") + '\0', false},  // a zero byte: compiled
+        {"mapping the world\n", false},
+        {"# only a comment\n", false},
+        {"hello", false},
+        {std::string(reinterpret_cast<const char*>(builtin_stage(1)), 9181), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(looks_like_stage_source(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()), c.source)
+            << testing::PrintToString(c.bytes.substr(0, 30));
+}
+
+TEST(ExternalStage, TextThatIsNoSourceIsStillAStage)
+{
+    ScratchDir dir;
+    write_bytes("odd.lev", "hello");
+    read_external_stage("odd.lev");
+    EXPECT_EQ(game.external_stage_loaded, 1);
+    EXPECT_EQ(external_stage[0], 'h');
+    EXPECT_EQ(external_stage[5], 0);
+    game.external_stage_loaded = 0;
 }
 
 }  // namespace

@@ -289,6 +289,65 @@ TEST(StageCompiler, TheGuidesExampleCompilesAndItsProofClearsIt)
     EXPECT_NE(out.find("result=StageCleared stage=1 world=0"), std::string::npos) << out;
 }
 
+// A recording bound to a stage file (stage byte 129, the stage kept beside
+// it) replays on that stage with no stage file given; without the copy it
+// is refused with the reason, never played on built-in stage 1.
+TEST(StageCompiler, ARecordingBoundToAStageFileReplaysOnIt)
+{
+    ScratchDir dir;
+    int status = 0;
+    std::string out = run(std::string(ZERLA_TOOLS_DIR) + "/zerla-stagec " + ZERLA_SOURCE_DIR +
+                              "/docs/example.stage -o run.lvl",
+                          &status);
+    ASSERT_EQ(status, 0) << out;
+    std::string demo = read_bytes(std::string(ZERLA_SOURCE_DIR) + "/tests/stages/example_proof.dmo");
+    ASSERT_GE(demo.size(), 2u);
+    demo[1] = static_cast<char>(0x81);
+    write_bytes("run.dmo", demo);
+    std::string replay = std::string(ZERLA_TOOLS_DIR) + "/zerla-replay --turbo run.dmo";
+    out = run(replay, &status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("result=StageCleared stage=1 world=0"), std::string::npos) << out;
+
+    std::filesystem::remove("run.lvl");
+    out = run(replay, &status);
+    EXPECT_NE(status, 0) << out;
+    EXPECT_NE(out.find("run.lvl cannot be read: There is no such file."), std::string::npos) << out;
+    EXPECT_EQ(out.find("result="), std::string::npos) << out;
+}
+
+// The solver takes what the compiler writes, and refuses the source it was
+// written from (and an empty file) with the reason instead of "NOT CLEARED".
+TEST(StageCompiler, TheSolverRefusesTheSourceAndTakesTheCompiledStage)
+{
+    ScratchDir dir;
+    int status = 0;
+    std::string source = std::string(ZERLA_SOURCE_DIR) + "/docs/example.stage";
+    std::string out = run(std::string(ZERLA_TOOLS_DIR) + "/zerla-stagec " + source + " -o example.lvl", &status);
+    ASSERT_EQ(status, 0) << out;
+    write_bytes("empty.lvl", "");
+    struct Case {
+        std::string file;
+        int status;
+        const char* said;
+    };
+    const Case cases[] = {
+        {source, 2, "It is a stage source. Compile it first:"},
+        {"empty.lvl", 2, "The file is empty."},
+        {"example.lvl", -1, "stage  1  "},  // played: cleared or not, that is the search's business
+    };
+    for (const Case& c : cases) {
+        out = run(std::string(ZERLA_TOOLS_DIR) + "/zerla-solve --beam 4 --data " + ZERLA_GAME_DIR +
+                      " --stage-file " + c.file,
+                  &status);
+        if (c.status < 0)
+            EXPECT_NE(WEXITSTATUS(status), 2) << c.file << ": " << out;
+        else
+            EXPECT_EQ(WEXITSTATUS(status), c.status) << c.file << ": " << out;
+        EXPECT_NE(out.find(c.said), std::string::npos) << c.file << ": " << out;
+    }
+}
+
 // The stage written out in the stage guide compiles as it stands, and the
 // mistakes the guide shows are the compiler's own words, line numbers and
 // all, for that stage with a dragon, a 'g', a row too few or no exit.

@@ -21,6 +21,7 @@
 #include "base/files.h"
 #include "stage/game_progress.h"
 #include "base/input.h"
+#include "stage/demo_file.h"
 #include "stage/stage_data.h"
 #include "stage/stage_loop.h"
 
@@ -159,6 +160,17 @@ int main(int argc, char** argv)
     if (header == DemoHeaderRead::Short) {
         fprintf(stderr, "zerla-replay: %s is too short for a demo header\n", demo_path);
         return 1;
+    }
+    // A run bound to a stage file plays on the copy kept beside it.
+    if (stage == OwnStageMarker) {
+        std::string reason;
+        if (read_demo_stage(demo_path, external_stage, &reason) != StageFileProblem::None) {
+            fprintf(stderr, "zerla-replay: %s was made on a stage file whose copy %s cannot be read: %s\n", demo_path,
+                    demo_stage_name(demo_path).c_str(), reason.c_str());
+            return 1;
+        }
+        game.external_stage_loaded = 1;
+        stage = 1;
     }
     if (stage < 1 || stage > LastStage) {
         fprintf(stderr, "zerla-replay: stage %d outside 1..%d: nothing to play\n", stage, LastStage);

@@ -26,6 +26,7 @@
 #include "human.h"
 #include "install_layout.h"
 #include "solver.h"
+#include "stage/game_progress.h"
 #include "stage/stage_data.h"
 #include "strip.h"
 
@@ -165,7 +166,16 @@ int main(int argc, char** argv)
         }
     }
     if (!stage_file.empty()) {
-        read_external_stage(stage_file.c_str());
+        // Refused as the game refuses it: an empty file or a stage source
+        // would only ever be "NOT CLEARED".
+        std::string reason;
+        if (read_stage_file(stage_file.c_str(), external_stage, &reason) != StageFileProblem::None) {
+            for (size_t at; (at = reason.find('\r')) != std::string::npos;)
+                reason.erase(at, 1);
+            fprintf(stderr, "zerla-solve: %s cannot be played as a stage. %s\n", stage_file.c_str(), reason.c_str());
+            return 2;
+        }
+        game.external_stage_loaded = 1;
         if (stages.empty())
             stages.push_back(1);
     }

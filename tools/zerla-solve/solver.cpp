@@ -378,7 +378,12 @@ SolveResult solve_stage(int stage, const SolveOptions& o)
 
 bool write_demo(const std::string& path, int stage, const std::vector<uint8_t>& keys)
 {
-    std::vector<uint8_t> bytes = demo_file_bytes(static_cast<int>(stage_world_of(stage)), stage, keys);
+    // A run on a stage file is bound to it, as the game's own recordings.
+    bool own_stage = stage == 1 && game.external_stage_loaded;
+    std::vector<uint8_t> bytes =
+        demo_file_bytes(static_cast<int>(stage_world_of(stage)), own_stage ? OwnStageMarker : stage, keys);
+    if (own_stage && !replace_file(demo_stage_name(path.c_str()).c_str(), external_stage, sizeof external_stage))
+        return false;
     return replace_file(path.c_str(), bytes.data(), bytes.size());
 }
 

@@ -10,6 +10,11 @@
 // a close request.
 bool take_close_signal();
 
+// Before a modal box: SIGTERM and SIGINT end the program again the usual
+// way, since no event pump runs while the box waits for its button. True
+// when one already came, and the box had better not be shown at all.
+bool close_signals_end_program();
+
 // A message as a box shows it: every CR LF, lone CR or LF one line break,
 // no trailing break.
 std::string message_box_text(const char* text);

@@ -100,6 +100,16 @@ bool take_close_signal()
     return true;
 }
 
+bool close_signals_end_program()
+{
+    for (int signal : {SIGTERM, SIGINT}) {
+        struct sigaction before = {};
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == on_close_signal)
+            ::signal(signal, SIG_DFL);
+    }
+    return take_close_signal();
+}
+
 std::string message_box_text(const char* text)
 {
     std::string lines;

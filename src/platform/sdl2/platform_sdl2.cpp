@@ -217,7 +217,7 @@ void platform_message_box(const char* caption, const char* text, bool with_windo
 {
     std::string lines = message_box_text(text);
     fprintf(stderr, "%s: %s\n", caption, lines.c_str());
-    if (!message_boxes_allowed())
+    if (!message_boxes_allowed() || close_signals_end_program())
         return;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, caption, lines.c_str(), with_window ? window : nullptr);
 }
