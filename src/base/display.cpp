@@ -4,6 +4,7 @@
 #include "base/settings.h"
 #include "platform/platform.h"
 #include "base/fatal.h"
+#include "base/volume.h"
 #include "base/window_events.h"
 
 namespace {
@@ -82,7 +83,10 @@ void copy_frame_to_display()
 {
     if (!display_ready)
         return;
+    bool panel = draw_volume_panel(back_buffer);
     platform_copy_frame(back_buffer.pixels + ViewTop * (back_buffer.pitch / 2) + ViewLeft, back_buffer.pitch);
+    if (panel)
+        undraw_volume_panel(back_buffer);
 }
 
 void flip_display()
