@@ -50,19 +50,21 @@ const Glyph Glyphs[] = {
     {'D', {"XXXX.", "X...X", "X...X", "X...X", "X...X", "X...X", "XXXX."}},
 };
 
-uint16_t* pixel(const PixelBuffer& p, int x, int y)
-{
-    return p.pixels + (y + ViewTop) * (p.pitch / 2) + x + ViewLeft;
-}
+struct Picture {
+    uint16_t* pixels;
+    int pitch;
+};
 
-void fill(const PixelBuffer& p, int x, int y, int w, int h, uint16_t colour)
+uint16_t* pixel(const Picture& p, int x, int y) { return p.pixels + y * p.pitch + x; }
+
+void fill(const Picture& p, int x, int y, int w, int h, uint16_t colour)
 {
     for (int row = 0; row < h; row++)
         for (int col = 0; col < w; col++)
             *pixel(p, x + col, y + row) = colour;
 }
 
-void draw_word(const PixelBuffer& p, const char* word, int x, int y, uint16_t colour)
+void draw_word(const Picture& p, const char* word, int x, int y, uint16_t colour)
 {
     for (; *word; word++, x += 6)
         for (const Glyph& g : Glyphs)
@@ -73,7 +75,7 @@ void draw_word(const PixelBuffer& p, const char* word, int x, int y, uint16_t co
                             *pixel(p, x + col, y + row) = colour;
 }
 
-void draw_row(const PixelBuffer& p, const char* word, int level, int y, uint16_t bright, uint16_t dim)
+void draw_row(const Picture& p, const char* word, int level, int y, uint16_t bright, uint16_t dim)
 {
     draw_word(p, word, PanelX + 4, y, bright);
     if (levels.muted) {
@@ -140,23 +142,23 @@ void save_volume_if_changed()
     changed_since_save = false;
 }
 
-bool draw_volume_panel(const PixelBuffer& picture)
+bool draw_volume_panel(uint16_t* pixels, int pitch, uint16_t bright, uint16_t dim, uint16_t back)
 {
-    if (panel_frames <= 0 || !picture.pixels)
+    if (panel_frames <= 0 || !pixels)
         return false;
     panel_frames--;
+    Picture picture{pixels, pitch};
     for (int row = 0; row < PanelHeight; row++)
         memcpy(under_panel + row * PanelWidth, pixel(picture, PanelX, PanelY + row), PanelWidth * sizeof(uint16_t));
-    uint16_t bright = text_colour;
-    uint16_t dim = make_colour(20, 20, 16);
-    fill(picture, PanelX, PanelY, PanelWidth, PanelHeight, make_colour(0, 0, 0));
+    fill(picture, PanelX, PanelY, PanelWidth, PanelHeight, back);
     draw_row(picture, "MUSIC", levels.music_volume, PanelY + 3, bright, dim);
     draw_row(picture, "EFFECTS", levels.effect_volume, PanelY + 15, bright, dim);
     return true;
 }
 
-void undraw_volume_panel(const PixelBuffer& picture)
+void undraw_volume_panel(uint16_t* pixels, int pitch)
 {
+    Picture picture{pixels, pitch};
     for (int row = 0; row < PanelHeight; row++)
         memcpy(pixel(picture, PanelX, PanelY + row), under_panel + row * PanelWidth, PanelWidth * sizeof(uint16_t));
 }

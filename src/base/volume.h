@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "base/display.h"
 #include "base/preferences.h"
 
 // F6 mutes and unmutes; F7/F8 turn the music down/up, F9/F10 the effects.
@@ -44,7 +43,8 @@ int volume_panel_frames_left();
 void save_volume_if_changed();
 
 // Around the copy of a frame to the display: draws the level into the
-// picture while it shows, and afterwards puts back what was under it, so
-// no screen ever finds it in its own picture.
-bool draw_volume_panel(const PixelBuffer& picture);
-void undraw_volume_panel(const PixelBuffer& picture);
+// 320x240 picture (its top left pixel, pixels from one row to the next)
+// while it shows, and afterwards puts back what was under it, so no
+// screen ever finds it in its own picture. The display gives the colours.
+bool draw_volume_panel(uint16_t* picture, int pitch, uint16_t bright, uint16_t dim, uint16_t back);
+void undraw_volume_panel(uint16_t* picture, int pitch);
