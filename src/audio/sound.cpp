@@ -22,6 +22,7 @@
 #include "platform/platform.h"
 #include "base/fatal.h"
 #include "base/files.h"
+#include "base/volume.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ Module* module_for(uint32_t handle)
     return &modules[handle - 1];
 }
 
-void mix_samples(int32_t* mix, int frames)
+void mix_samples(int32_t* mix, int frames, int gain)
 {
     for (int c = 0; c < channel_count; c++) {
         Channel& ch = channels[c];
@@ -125,8 +126,8 @@ void mix_samples(int32_t* mix, int frames)
         uint64_t end = length << 32;
         // A full-scale sample comes out at half of full scale: an effect
         // doubled on two channels, as the game plays some, still fits.
-        int left = ch.left * 2;
-        int right = ch.right * 2;
+        int left = ch.left * 2 * gain >> 8;
+        int right = ch.right * 2 * gain >> 8;
         int32_t* out = mix;
         if (ch.position >= end) {
             ch.sample = nullptr;
@@ -171,10 +172,16 @@ void mix_modules(int32_t* mix, int frames)
 void mix_chunk(int16_t* out, int frames)
 {
     memset(mix_buffer, 0, sizeof(int32_t) * 2 * static_cast<size_t>(frames));
+    // The music (module or SID) at the player's music volume, then the
+    // effects at theirs.
     mix_modules(mix_buffer, frames);
-    mix_samples(mix_buffer, frames);
     if (sid_emu_active())
         sid_emu_mix(mix_buffer, frames);
+    int music = music_gain();
+    if (music < 256)
+        for (int i = 0; i < 2 * frames; i++)
+            mix_buffer[i] = static_cast<int32_t>(static_cast<int64_t>(mix_buffer[i]) * music >> 8);
+    mix_samples(mix_buffer, frames, effect_gain());
     for (int i = 0; i < 2 * frames; i++)
         out[i] = static_cast<int16_t>(clamp(mix_buffer[i], -32768, 32767));
 }

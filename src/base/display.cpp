@@ -4,6 +4,7 @@
 #include "base/settings.h"
 #include "platform/platform.h"
 #include "base/fatal.h"
+#include "base/volume.h"
 #include "base/window_events.h"
 
 namespace {
@@ -82,7 +83,12 @@ void copy_frame_to_display()
 {
     if (!display_ready)
         return;
-    platform_copy_frame(back_buffer.pixels + ViewTop * (back_buffer.pitch / 2) + ViewLeft, back_buffer.pitch);
+    uint16_t* picture = back_buffer.pixels + ViewTop * (back_buffer.pitch / 2) + ViewLeft;
+    bool panel = volume_panel_frames_left() > 0 &&
+                 draw_volume_panel(picture, back_buffer.pitch / 2, text_colour, make_colour(20, 20, 16), make_colour(0, 0, 0));
+    platform_copy_frame(picture, back_buffer.pitch);
+    if (panel)
+        undraw_volume_panel(picture, back_buffer.pitch / 2);
 }
 
 void flip_display()

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "base/volume.h"
 #include "base/window_events.h"
 
 InputState input;
@@ -43,6 +44,7 @@ void read_input()
         if (r == KeyboardRead::Ok) {
             for (int i = 0; i < 256; i++)
                 input.keys[i] = fresh[i];
+            take_volume_keys(fresh);
             break;
         }
         if (r == KeyboardRead::Failed)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio/sound.h"
+#include "frontend/continue_point.h"
 #include "frontend/demo.h"
 #include "frontend/highscore.h"
 #include "base/notice.h"
@@ -61,6 +62,29 @@ struct TitleState {
 
 TitleState title;
 
+// Continuing: C or the pad's North button (Y, triangle) while the line
+// offers a stage. Kept apart from the rest of the title's keys.
+constexpr int TitleContinueButton = 3;
+constexpr uint8_t KeyC = 0x2E;
+struct TitleContinue {
+    int stage;        // 0: nothing to continue
+    bool chosen;
+    char line[40];
+};
+TitleContinue title_continue;
+
+void offer_continue()
+{
+    title_continue = TitleContinue{read_continue_stage(), false, {}};
+    snprintf(title_continue.line, sizeof title_continue.line, "C: CONTINUE FROM STAGE %d", title_continue.stage);
+}
+
+bool continue_key_down()
+{
+    bool pad = input.pad_present && (input.pad.buttons[TitleContinueButton] & 0x80);
+    return title_continue.stage > 0 && (key_down(KeyC) || pad);
+}
+
 void draw_overlay()
 {
     blend_screen(HallOfFamePicture, 320);
@@ -110,6 +134,7 @@ TitleChoice run_title_screen(const uint8_t* map, int length)
     camera.background_x = 0.0;
     render_status_labels();
     title = TitleState{false, false, false, 0, 0, 0, 0.0, 1.0};
+    offer_continue();
     // The keys as they are now, not as the last screen left them; and a
     // demo key still held from before (a demo that played nothing returns
     // at once) must come up first, so one press plays one demo.
@@ -118,13 +143,19 @@ TitleChoice run_title_screen(const uint8_t* map, int length)
     for (;;) {
         if (!key_down(KeyD) && !key_down(KeyU))
             title.demo_keys_released = true;
+        if (title.leave && key_down(KeyEscape))
+            return TitleChoice::Quit;
         if (title.leave)
-            return key_down(KeyEscape) ? TitleChoice::Quit : TitleChoice::StartGame;
+            return title_continue.chosen ? TitleChoice::ContinueGame : TitleChoice::StartGame;
         if (key_down(KeyEscape) || key_down(Key1) || key_down(Key2))
             title.leave = true;
+        if (!title.leave && continue_key_down())
+            title.leave = title_continue.chosen = true;
 
         draw_sprite(version_label, 250, 219, VersionLabelWidth, LabelHeight);
         draw_text("PRESS 1 OR 2 FOR ONE-PLAYER GAME", 20, 12, text_colour);
+        if (title_continue.stage > 0)
+            draw_text(title_continue.line, 20, 21, text_colour);
         draw_text(scroller_text + title.scroller_index, -static_cast<int>(title.scroller_offset), 30, text_colour);
         if (demo_mode == DemoMode::Recording) {
             draw_text("RECORDING ACTIVE", 20, 210, text_colour);

@@ -7,6 +7,7 @@ enum class TitleChoice : int32_t {
     StartGame = 0,
     PlayDemo = 2,
     PlayUserDemo = 3,
+    ContinueGame = 4,  // a new game from the remembered world's first stage
     Quit = 255,
 };
 

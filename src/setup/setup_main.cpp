@@ -8,6 +8,7 @@
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Group.H>
+#include <FL/Fl_Hor_Value_Slider.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Native_File_Chooser.H>
@@ -26,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "base/preferences.h"
 #include "base/settings.h"
 #include "install_layout.h"
 #include "setup/icon.h"
@@ -136,6 +138,13 @@ Fl_Widget* make_control(const DialogControl& c)
         b->align(side | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
         return b;
     }
+    case ControlKind::Slider: {
+        Fl_Hor_Value_Slider* slider = new Fl_Hor_Value_Slider(x, y, w, h);
+        slider->bounds(0, VolumeMax);
+        slider->step(1);
+        slider->textsize(FontSize);
+        return slider;
+    }
     case ControlKind::Icon: {
         Fl_Box* b = new Fl_Box(x, y, SetupIconSize, SetupIconSize);
         b->image(setup.icon);
@@ -210,6 +219,9 @@ void show_state()
     static_cast<Fl_Button*>(main_control(IdOverride))->value(setup.state.override_state != 0);
     static_cast<Fl_Button*>(main_control(IdHardSid))->value(setup.state.hardsid_state != 0);
     static_cast<Fl_Input*>(main_control(IdPath))->value(setup.state.path.c_str());
+    static_cast<Fl_Valuator*>(main_control(IdMusicVolume))->value(setup.state.music_volume);
+    static_cast<Fl_Valuator*>(main_control(IdEffectVolume))->value(setup.state.effect_volume);
+    static_cast<Fl_Button*>(main_control(IdMute))->value(setup.state.mute_state != 0);
 }
 
 void take_controls()
@@ -217,6 +229,11 @@ void take_controls()
     setup.state.override_state = static_cast<Fl_Button*>(main_control(IdOverride))->value() ? 1 : 0;
     setup.state.hardsid_state = static_cast<Fl_Button*>(main_control(IdHardSid))->value() ? 1 : 0;
     set_path_text(&setup.state, static_cast<Fl_Input*>(main_control(IdPath))->value());
+    set_volume_level(&setup.state.music_volume,
+                     static_cast<int>(std::lround(static_cast<Fl_Valuator*>(main_control(IdMusicVolume))->value())));
+    set_volume_level(&setup.state.effect_volume,
+                     static_cast<int>(std::lround(static_cast<Fl_Valuator*>(main_control(IdEffectVolume))->value())));
+    setup.state.mute_state = static_cast<Fl_Button*>(main_control(IdMute))->value() ? 1 : 0;
 }
 
 void on_rate(Fl_Widget*, void* index)

@@ -8,6 +8,7 @@
 
 #include <climits>
 
+#include "base/preferences.h"
 #include "base/settings.h"
 #include "setup/launch.h"
 #include "base/files.h"
@@ -15,6 +16,11 @@
 void load_setup_state(const char* file_name, SetupState* state)
 {
     *state = SetupState{};
+    Preferences prefs;
+    read_preferences(PreferencesFileName, &prefs);
+    state->music_volume = prefs.music_volume;
+    state->effect_volume = prefs.effect_volume;
+    state->mute_state = prefs.muted ? 1 : 0;
     SetupFile file;
     if (!read_setup_file(file_name, &file))
         return;
@@ -28,6 +34,11 @@ void select_rate(SetupState* state, int rate_index)
 {
     if (rate_index >= 0 && rate_index <= 2)
         state->rate_index = rate_index;
+}
+
+void set_volume_level(int* level, int value)
+{
+    *level = value < 0 ? 0 : (value > VolumeMax ? VolumeMax : value);
 }
 
 void set_path_text(SetupState* state, const std::string& text)
@@ -84,6 +95,15 @@ DialogStep press_save_and_run(const SetupState& state, const char* file_name, st
     if (!write_setup_file(file_name, file, &reason)) {
         if (message)
             *message = "The settings could not be saved to \"" + game_file_path(file_name) + "\":\n" + reason;
+        return DialogStep::StayOpen;
+    }
+    Preferences prefs;
+    set_volume_level(&prefs.music_volume, state.music_volume);
+    set_volume_level(&prefs.effect_volume, state.effect_volume);
+    prefs.muted = state.mute_state != 0;
+    if (!write_preferences(PreferencesFileName, prefs, &reason)) {
+        if (message)
+            *message = "The volume could not be saved to \"" + game_file_path(PreferencesFileName) + "\":\n" + reason;
         return DialogStep::StayOpen;
     }
     return DialogStep::CloseOk;

@@ -20,6 +20,13 @@ const DialogControl main_controls[] = {
     {K::Edit, IdPath, "", 55, 100, 140, 12},
     {K::CentredText, 0, "\xc2\xa9 2026 Zerla Realms team", 120, 63, 85, 10},
     {K::Button, IdTroubleshoot, "&Troubleshoot", 140, 43, 50, 15},
+    // Below the old dialog, so everything above keeps its place.
+    {K::GroupBox, 0, "Volume", 5, 122, 200, 44},
+    {K::Text, 0, "Music", 10, 133, 33, 10},
+    {K::Slider, IdMusicVolume, "", 45, 132, 155, 11},
+    {K::Text, 0, "Effects", 10, 145, 33, 10},
+    {K::Slider, IdEffectVolume, "", 45, 144, 155, 11},
+    {K::CheckBox, IdMute, "&Mute all sound", 10, 155, 80, 10},
 };
 
 const DialogControl about_controls[] = {
@@ -55,7 +62,7 @@ bool holds(const DialogControl& group, const DialogControl& c)
 
 }  // namespace
 
-const DialogTemplate MainDialog = {"Zerlo Realms Setup", 209, 124, main_controls, count_of(main_controls)};
+const DialogTemplate MainDialog = {"Zerlo Realms Setup", 209, 170, main_controls, count_of(main_controls)};
 const DialogTemplate AboutBox = {"Info \xc3\xbc" "ber ZerlaSetup", 235, 55, about_controls, count_of(about_controls)};
 const DialogTemplate TroubleshootingBox = {"Troubleshooting", 269, 189, troubleshooting_controls,
                                            count_of(troubleshooting_controls)};

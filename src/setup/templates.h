@@ -14,6 +14,7 @@ enum class ControlKind {
     Text,            // left-aligned static text, wrapped when it is too long
     CentredText,
     Icon,
+    Slider,          // a level 0..10, one step per notch
 };
 
 // Control ids of the main dialog.
@@ -28,6 +29,9 @@ enum ControlId {
     IdChange = 1007,
     IdPath = 1008,
     IdTroubleshoot = 1009,
+    IdMusicVolume = 1010,
+    IdEffectVolume = 1011,
+    IdMute = 1012,
 };
 
 struct DialogControl {

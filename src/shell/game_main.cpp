@@ -10,7 +10,9 @@
 #include "base/fatal.h"
 #include "base/files.h"
 #include "base/input.h"
+#include "base/preferences.h"
 #include "base/settings.h"
+#include "base/volume.h"
 #include "base/window_events.h"
 #include "frontend/highscore.h"
 #include "platform/platform.h"
@@ -40,6 +42,7 @@ void start_sound_kit()
 void shut_down()
 {
     save_unfinished_name_entry();
+    save_volume_if_changed();
     sound_close();
     release_keyboard();
     stop_sid_player();
@@ -60,6 +63,11 @@ int start_and_run(const char* command_line)
         read_external_stage(command_line);
     read_settings();
     read_high_scores();
+    {
+        Preferences prefs;
+        read_preferences(PreferencesFileName, &prefs);
+        set_volume(prefs);
+    }
     // The backend has said why on standard error; no window is a failure.
     if (!create_window_and_display())
         return 1;

@@ -6,6 +6,8 @@
 #include "audio/sound.h"
 #include "base/settings.h"
 #include "base/window_events.h"
+#include "base/volume.h"
+#include "frontend/continue_point.h"
 #include "frontend/demo.h"
 #include "frontend/highscore.h"
 #include "frontend/world_music.h"
@@ -21,6 +23,7 @@ void load_current_world() { load_world_graphics(game.world); }
 const MainFlowCalls RealMainFlowCalls = {
     run_title_screen, play_demo,  play_stage,     enter_high_score, load_current_world,
     start_music,      stop_music, select_subtune, current_subtune,
+    read_continue_stage, save_continue_stage,
 };
 
 MainFlowCalls main_flow_calls = RealMainFlowCalls;
@@ -42,13 +45,31 @@ void start_world_music(WorldTheme world)
         main_flow_calls.start_music(m.file, m.failure);
 }
 
+// The world a game is in at stage_number, and the SID sub-tune playing
+// there, as if it had come from stage 1.
+void world_reached(int stage_number, WorldTheme* world, int* subtune)
+{
+    *world = WorldTheme::Water;
+    *subtune = world_subtune(WorldTheme::Water, WorldEntry::Game);
+    for (int s = 2; s <= stage_number; s++) {
+        int w = world_change_for_stage(s);
+        if (w < 0)
+            continue;
+        *world = static_cast<WorldTheme>(w);
+        if (int t = world_subtune(*world, WorldEntry::Game))
+            *subtune = t;
+    }
+}
+
 }  // namespace
 
 void main_flow()
 {
     bool quitting = false;
     while (!quitting) {
-        // Title cycle.
+        // Title cycle. Volume keys pressed since are kept now, between
+        // screens rather than in a frame.
+        save_volume_if_changed();
         game.world = WorldTheme::Title;
         main_flow_calls.load_world_graphics();
         if (hardsid_mode())
@@ -67,21 +88,25 @@ void main_flow()
         }
         quitting = choice == TitleChoice::Quit;
 
-        // New game.
-        game.stage_number = 1;
+        // New game; continued, it starts at the remembered world's first
+        // stage with the usual lives and no score.
+        int continue_point = main_flow_calls.read_continue_stage();
+        int first_stage = choice == TitleChoice::ContinueGame && continue_point > 1 ? continue_point : 1;
+        int first_subtune = 1;
+        game.stage_number = first_stage;
         game.power_level = 0;
         game.score = 0;
         game.lives = game.cheat_mode ? 99 : 4;
-        game.world = WorldTheme::Water;
+        world_reached(first_stage, &game.world, &first_subtune);
         if (!quitting)
             main_flow_calls.load_world_graphics();
         if (!hardsid_mode())
             main_flow_calls.stop_music();
         if (!quitting) {
             if (hardsid_mode())
-                select_subtune_unless_current(1);
+                select_subtune_unless_current(first_subtune);
             else
-                start_world_music(WorldTheme::Water);
+                start_world_music(game.world);
         }
 
         bool ending_played = false;
@@ -114,6 +139,16 @@ void main_flow()
             int new_world = world_change_for_stage(game.stage_number);
             if (new_world >= 0)
                 game.world = static_cast<WorldTheme>(new_world);
+            // A world past the first reached: a later game may continue from
+            // its first stage. Only further than before is worth a write.
+            if (counted && result == StageResult::StageCleared) {
+                int reached = world_start_stage(game.stage_number);
+                if (reached > 1 && reached > continue_point) {
+                    main_flow_calls.save_continue_stage(reached);
+                    continue_point = reached;
+                }
+            }
+            save_volume_if_changed();
             // The window has gone: the flow ends without another frame.
             if (take_waiting_window_events() || quit_requested())
                 return;

@@ -23,6 +23,9 @@ struct MainFlowCalls {
     void (*stop_music)();
     void (*select_subtune)(int n);
     int (*current_subtune)();
+    // The remembered stage to continue from (0: none), and remembering one.
+    int (*read_continue_stage)();
+    bool (*save_continue_stage)(int stage);
 };
 
 extern MainFlowCalls main_flow_calls;

@@ -13,6 +13,7 @@
 
 #include "base/fatal.h"
 #include "audio/sound.h"
+#include "base/volume.h"
 #include "platform/headless/headless.h"
 #include "test_support.h"
 
@@ -409,3 +410,63 @@ TEST_F(Sound, StartAndStopMusicKeepOneModule)
 }
 
 }  // namespace
+
+// The player's volumes: effects and music each scaled by their own level
+// (square law: level 5 is a quarter), mute silences both.
+TEST_F(Sound, PlayerVolumesScaleMusicAndEffectsApart)
+{
+    SKIP_WITHOUT_SHARED_FILE("xm/bgm.xm");
+    open_kit(22050);
+    write_bytes("s.raw", std::string(2000, '\xFF'));
+    uint32_t sample = load_raw_sample("s.raw", 1, 0);
+    constexpr int Frames = 2205;
+    static int16_t music_full[2 * Frames], effect_full[2 * Frames], out[2 * Frames];
+
+    // Each level heard alone, against the same stretch at full volume.
+    auto music_at = [&](int16_t* buffer) {
+        uint32_t m = load_module(ZERLA_SHARED_TESTDATA "/xm/bgm.xm");
+        play_module(m, 1);
+        sound_mix(buffer, Frames);
+        free_module(m);
+    };
+    auto effect_at = [&](int16_t* buffer) {
+        play_sample(sample, 3, 255, 22050, 64, 0);
+        sound_mix(buffer, Frames);
+    };
+    set_volume(Preferences{});
+    music_at(music_full);
+    effect_at(effect_full);
+    ASSERT_GT(effect_full[0], 1000);
+
+    struct Case { int music, effects; bool muted; double music_scale, effect_scale; };
+    const Case cases[] = {
+        {10, 10, false, 1.0, 1.0},
+        {5, 10, false, 0.25, 1.0},
+        {10, 5, false, 1.0, 0.25},
+        {0, 10, false, 0.0, 1.0},
+        {10, 0, false, 1.0, 0.0},
+        {10, 10, true, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        Preferences p;
+        p.music_volume = c.music;
+        p.effect_volume = c.effects;
+        p.muted = c.muted;
+        set_volume(p);
+        music_at(out);
+        // The module's renderer dithers its last bit or two; the whole
+        // stretch's loudness must follow the level closely all the same.
+        double full_sum = 0, sum = 0;
+        for (int i = 0; i < 2 * Frames; i++) {
+            ASSERT_NEAR(out[i], music_full[i] * c.music_scale, 4) << c.music << " at " << i;
+            full_sum += std::abs(music_full[i]);
+            sum += std::abs(out[i]);
+        }
+        ASSERT_GT(full_sum, 100.0 * Frames);
+        EXPECT_NEAR(sum / full_sum, c.music_scale, 0.01) << c.music;
+        effect_at(out);
+        EXPECT_NEAR(out[0], effect_full[0] * c.effect_scale, 2) << c.effects;
+        EXPECT_NEAR(out[Frames], effect_full[Frames] * c.effect_scale, 2) << c.effects;
+    }
+    set_volume(Preferences{});
+}

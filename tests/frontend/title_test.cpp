@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "frontend/continue_point.h"
 #include "frontend/demo.h"
 #include "frontend/title.h"
 #include "platform/headless/headless.h"
@@ -11,6 +12,7 @@
 #include "stage/heroine.h"
 #include "stage/stage_loop.h"
 #include "stage/stage_world.h"
+#include "test_support.h"
 
 namespace {
 
@@ -173,4 +175,42 @@ TEST_F(Title, NeverDrawsFromTheGameRandom)
     script = {{}, {}, {KeyEscape}, {KeyEscape}};
     run();
     EXPECT_EQ(game_random_state, before);
+}
+
+// C continues only while the title offers a stage; otherwise it is a key
+// like any other and 1 still starts an ordinary game.
+TEST_F(Title, CContinuesOnlyWhenThereIsAStageToContinueFrom)
+{
+    constexpr int KeyC = 0x2E;
+    struct Case { const char* file; std::vector<std::vector<int>> keys; TitleChoice choice; };
+    const Case cases[] = {
+        {nullptr, {{}, {KeyC}, {}, {Key1}}, TitleChoice::StartGame},
+        {"stage = 6\n", {{}, {KeyC}, {}, {Key1}}, TitleChoice::StartGame},
+        {"stage = 7\n", {{}, {KeyC}}, TitleChoice::ContinueGame},
+        {"stage = 7\n", {{}, {KeyC}, {KeyEscape}}, TitleChoice::Quit},
+        {"stage = 7\n", {{}, {Key2}, {KeyC}}, TitleChoice::StartGame},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        if (c.file)
+            write_bytes(ContinueFileName, c.file);
+        headless_reset_counters();
+        memset(input.keys, 0, sizeof input.keys);
+        script = c.keys;
+        diamond_count = 7;
+        EXPECT_EQ(run(), c.choice) << (c.file ? c.file : "no file") << " " << c.keys.size();
+        EXPECT_EQ(diamond_count, 0);
+    }
+}
+
+TEST_F(Title, PadNorthButtonContinuesLikeC)
+{
+    ScratchDir dir;
+    write_bytes(ContinueFileName, "stage = 10\n");
+    PlatformPad pad;
+    pad.buttons[3] = 0x80;  // North: Y, triangle
+    headless_set_pad(true, pad);
+    EXPECT_EQ(run(), TitleChoice::ContinueGame);
+    headless_set_pad(false, PlatformPad{});
+    EXPECT_EQ(headless_frame_count(), 1u);  // the frame that took the button
 }

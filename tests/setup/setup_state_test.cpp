@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "base/preferences.h"
 #include "base/settings.h"
 #include "install_layout.h"
 #include "setup/setup_state.h"
@@ -269,4 +270,62 @@ TEST(SetupDialog, AnInstalledSetupSavesIntoTheXdgFolderAndStartsTheGameBesideIt)
     EXPECT_TRUE(wait_for_file("started"));
     game_folders = GameFolders{};
     EXPECT_EQ(game_program(bin + "/ZerlaSetup"), GameProgram);
+}
+
+// The volumes live in the preferences file beside ZerlaRealms.ini, which
+// keeps its three bytes and path; the game reads what the dialog wrote
+// through the same code.
+TEST(SetupDialog, VolumesGoToThePreferencesFileAndTheSettingsStayAsTheyWere)
+{
+    ScratchDir dir;
+    SetupState state;
+    load_setup_state(SettingsFileName, &state);
+    EXPECT_EQ(state.music_volume, 10);
+    EXPECT_EQ(state.effect_volume, 10);
+    EXPECT_EQ(state.mute_state, 0);
+
+    struct Case { int music, effects, mute; const char* expected; };
+    const Case cases[] = {
+        {3, 8, 0, "music_volume = 3\neffect_volume = 8\nmute = no\n"},
+        {0, 10, 1, "music_volume = 0\neffect_volume = 10\nmute = yes\n"},
+        {10, 0, 0, "music_volume = 10\neffect_volume = 0\nmute = no\n"},
+    };
+    for (const Case& c : cases) {
+        state.rate_index = 1;
+        state.path = "tunes/a.sid";
+        set_volume_level(&state.music_volume, c.music);
+        set_volume_level(&state.effect_volume, c.effects);
+        state.mute_state = c.mute;
+        EXPECT_EQ(saved(state), bytes3(1, 0, 0) + "tunes/a.sid");
+        std::string text = read_bytes(PreferencesFileName);
+        EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+
+        Preferences game_side;
+        ASSERT_TRUE(read_preferences(PreferencesFileName, &game_side));
+        EXPECT_EQ(game_side.music_volume, c.music);
+        EXPECT_EQ(game_side.effect_volume, c.effects);
+        EXPECT_EQ(game_side.muted, c.mute != 0);
+
+        SetupState reloaded;
+        load_setup_state(SettingsFileName, &reloaded);
+        EXPECT_EQ(reloaded.music_volume, c.music);
+        EXPECT_EQ(reloaded.effect_volume, c.effects);
+        EXPECT_EQ(reloaded.mute_state, c.mute);
+    }
+}
+
+TEST(SetupDialog, VolumeLevelsAreHeldToTheirRangeAndBadFileValuesGiveDefaults)
+{
+    ScratchDir dir;
+    SetupState state;
+    set_volume_level(&state.music_volume, 14);
+    set_volume_level(&state.effect_volume, -3);
+    EXPECT_EQ(state.music_volume, 10);
+    EXPECT_EQ(state.effect_volume, 0);
+
+    write_bytes(PreferencesFileName, "music_volume = loud\neffect_volume = 4\nwindow = big\nmute = yes\n");
+    load_setup_state(SettingsFileName, &state);
+    EXPECT_EQ(state.music_volume, 10);
+    EXPECT_EQ(state.effect_volume, 4);
+    EXPECT_EQ(state.mute_state, 1);
 }

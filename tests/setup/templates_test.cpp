@@ -34,6 +34,9 @@ TEST(SetupTemplates, ControlsSitInTheirGroupBoxes)
         {IdRate22050, "Sound"},
         {IdRate11025, "Sound"},
         {IdHardSid, "HardSID Support"},
+        {IdMusicVolume, "Volume"},
+        {IdEffectVolume, "Volume"},
+        {IdMute, "Volume"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(parent_caption(MainDialog, c.id), c.group) << c.id;
@@ -78,6 +81,6 @@ TEST(SetupTemplates, MainDialogMnemonicsAreDistinct)
             break;
         }
     }
-    EXPECT_EQ(count, 5);
-    EXPECT_EQ(letters, (std::set<char>{'s', 'e', 'h', 'c', 't'}));
+    EXPECT_EQ(count, 6);
+    EXPECT_EQ(letters, (std::set<char>{'s', 'e', 'h', 'c', 't', 'm'}));
 }

@@ -17,6 +17,8 @@ struct Script {
     std::vector<std::string> log;
     int subtune = 0;
     std::vector<int> stage_lengths;
+    int continue_stage = 0;     // what the continue file holds
+    std::vector<int> scores;    // the score as each stage starts
 };
 
 Script* script = nullptr;
@@ -39,6 +41,7 @@ StageResult scripted_stage(const uint8_t*, int length)
     script->log.push_back("stage:" + std::to_string(game.stage_number) + ":w" +
                           std::to_string(static_cast<int>(game.world)) + ":l" + std::to_string(game.lives));
     script->stage_lengths.push_back(length);
+    script->scores.push_back(game.score);
     EXPECT_EQ(game.stage_time, 69);
     if (script->stages.empty())
         return StageResult::Aborted;
@@ -57,6 +60,13 @@ void scripted_select(int n)
     script->subtune = n;
 }
 int scripted_current() { return script->subtune; }
+int scripted_read_continue() { return script->continue_stage; }
+bool scripted_save_continue(int stage)
+{
+    script->log.push_back("continue:" + std::to_string(stage));
+    script->continue_stage = stage;
+    return true;
+}
 
 class MainFlow : public testing::Test {
 protected:
@@ -65,7 +75,8 @@ protected:
         script = &s;
         main_flow_calls = {scripted_title,  scripted_demo,        scripted_stage,
                            scripted_high_score, scripted_load, scripted_start_music,
-                           scripted_stop_music, scripted_select, scripted_current};
+                           scripted_stop_music, scripted_select, scripted_current,
+                           scripted_read_continue, scripted_save_continue};
         game = GameProgress{};
         settings = GameSettings{};
     }
@@ -207,4 +218,87 @@ TEST_F(MainFlow, ExternalStageReplacesStageOneOnly)
     s.stages = {StageResult::StageCleared, StageResult::StageCleared, StageResult::Aborted, StageResult::Aborted};
     main_flow();
     EXPECT_EQ(s.stage_lengths, (std::vector<int>{10129, 10129, 9181, 10129}));
+}
+
+TEST_F(MainFlow, ContinueStartsAtTheRememberedWorldWithFourLivesAndNoScore)
+{
+    struct Case {
+        int remembered;
+        TitleChoice choice;
+        std::string first_stage, music;
+    };
+    const Case cases[] = {
+        {7, TitleChoice::ContinueGame, "stage:7:w5:l4", "music:Data\\CAVE2.XM"},
+        {10, TitleChoice::ContinueGame, "stage:10:w3:l4", "music:Data\\JAZZ.XM"},
+        {16, TitleChoice::ContinueGame, "stage:16:w7:l4", "music:Data\\LAVA.XM"},
+        {4, TitleChoice::ContinueGame, "stage:4:w2:l4", "music:Data\\CAVE.XM"},
+        // Nothing to continue: an ordinary game.
+        {0, TitleChoice::ContinueGame, "stage:1:w0:l4", "music:Data\\LEVEL1.XM"},
+        // 1 and 2 always start at stage 1.
+        {16, TitleChoice::StartGame, "stage:1:w0:l4", "music:Data\\LEVEL1.XM"},
+    };
+    for (const Case& c : cases) {
+        s = Script{};
+        s.continue_stage = c.remembered;
+        s.titles = {c.choice, TitleChoice::Quit};
+        game.score = 12345;  // left by an earlier game
+        main_flow();
+        V stages = only("stage:");
+        ASSERT_FALSE(stages.empty()) << c.remembered;
+        EXPECT_EQ(stages[0], c.first_stage);
+        EXPECT_EQ(s.scores[0], 0) << c.remembered;
+        EXPECT_EQ(only("music:")[1], c.music) << c.remembered;
+        EXPECT_EQ(only("load:")[1], "load:" + c.first_stage.substr(c.first_stage.find(":w") + 2, 1)) << c.remembered;
+    }
+}
+
+TEST_F(MainFlow, ContinuedGameGoesOnLikeAnyOtherAndEndsInTheHallOfFame)
+{
+    s.continue_stage = 16;
+    s.titles = {TitleChoice::ContinueGame, TitleChoice::Quit};
+    s.stages.assign(4, StageResult::StageCleared);
+    main_flow();
+    EXPECT_EQ(only("stage:"), (V{"stage:16:w7:l4", "stage:17:w7:l4", "stage:18:w7:l4", "stage:19:w7:l4"}));
+    EXPECT_EQ(only("ending"), V{"ending"});
+    // Nothing further than stage 16 was reached: no write.
+    EXPECT_EQ(only("continue:"), V{});
+}
+
+TEST_F(MainFlow, EachNewWorldReachedIsRememberedOnceAndOnlyFurther)
+{
+    struct Case {
+        int remembered, cleared;
+        V written;
+    };
+    const Case cases[] = {
+        {0, 2, V{}},                                          // stages 2 and 3 are still the first world
+        {0, 6, V{"continue:4", "continue:5", "continue:7"}},
+        {5, 6, V{"continue:7"}},
+        {16, 9, V{}},
+    };
+    for (const Case& c : cases) {
+        s = Script{};
+        s.continue_stage = c.remembered;
+        s.titles = {TitleChoice::StartGame, TitleChoice::Quit};
+        s.stages.assign(c.cleared, StageResult::StageCleared);
+        s.stages.push_back(StageResult::LifeLost);
+        main_flow();
+        EXPECT_EQ(only("continue:"), c.written) << c.remembered << " " << c.cleared;
+    }
+}
+
+TEST_F(MainFlow, ContinueInHardSidModePlaysTheSubTuneOfTheWorldReached)
+{
+    settings.hardsid_output = true;
+    struct Case { int remembered; int subtune; };
+    // Stage 10 and 16 keep the sub-tune of the world before them.
+    const Case cases[] = {{4, 2}, {5, 1}, {7, 5}, {10, 5}, {14, 2}, {16, 2}};
+    for (const Case& c : cases) {
+        s = Script{};
+        s.continue_stage = c.remembered;
+        s.titles = {TitleChoice::ContinueGame, TitleChoice::Quit};
+        main_flow();
+        EXPECT_EQ(only("sid:"), (V{"sid:4", "sid:" + std::to_string(c.subtune), "sid:4"})) << c.remembered;
+        EXPECT_EQ(only("music:"), V{});
+    }
 }
