@@ -203,6 +203,55 @@ TEST_P(ModuleTest, PlaysInStereoAtItsLevel)
     EXPECT_LT(20 * std::log10(peak), -3.0);
 }
 
+// Not only on average: no 40-second stretch sounds nearly mono, from the
+// intro through the loop back to the restart position, at every mixing
+// rate and quality the setup offers. Windows start every 2 seconds.
+TEST_P(ModuleTest, StaysStereoOverEveryFortySeconds)
+{
+    std::string bytes = data_file(GetParam().file);
+    ASSERT_FALSE(bytes.empty());
+    struct Rendering {
+        int rate;
+        int filter_length;  // 1: nearest point; 0: libopenmpt's interpolation
+    };
+    const Rendering renderings[] = {{44100, 1}, {44100, 0}, {22050, 1}, {22050, 0}, {11025, 1}, {11025, 0}};
+    const int window = 40, step = 2;
+    struct Sums {
+        double left = 0, right = 0, cross = 0;
+    };
+    for (const Rendering& r : renderings) {
+        std::ostringstream log;
+        openmpt::module mod(bytes.data(), bytes.size(), log);
+        mod.set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, r.filter_length);
+        mod.set_repeat_count(-1);
+        const int length = static_cast<int>(mod.get_duration_seconds());
+        std::vector<Sums> per_second(static_cast<size_t>(length + window));
+        std::vector<float> buffer(static_cast<size_t>(r.rate) * 2);
+        for (Sums& s : per_second) {
+            ASSERT_EQ(mod.read_interleaved_stereo(r.rate, r.rate, buffer.data()), static_cast<size_t>(r.rate));
+            for (size_t i = 0; i < buffer.size(); i += 2) {
+                double l = buffer[i], rr = buffer[i + 1];
+                s.left += l * l;
+                s.right += rr * rr;
+                s.cross += l * rr;
+            }
+        }
+        auto correlation = [&](int from, int count) {
+            Sums t;
+            for (int i = from; i < from + count; ++i) {
+                t.left += per_second[i].left;
+                t.right += per_second[i].right;
+                t.cross += per_second[i].cross;
+            }
+            return t.cross / std::sqrt(t.left * t.right);
+        };
+        const std::string how = std::to_string(r.rate) + " Hz" + (r.filter_length == 1 ? "" : " interpolated");
+        EXPECT_LT(correlation(0, length), 0.95) << how << ", the whole module";
+        for (int from = 0; from + window <= static_cast<int>(per_second.size()); from += step)
+            EXPECT_LT(correlation(from, window), 0.95) << how << ", from second " << from;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Music, ModuleTest,
                          testing::Values(ModuleCase{"TITLE.XM"}, ModuleCase{"LEVEL1.XM"}, ModuleCase{"ICE.XM"},
                                          ModuleCase{"CAVE.XM"}, ModuleCase{"JAZZ.XM"}, ModuleCase{"CAVE2.XM"},

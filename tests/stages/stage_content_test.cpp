@@ -2,11 +2,14 @@
 // columns, exits, objects, and what each stage offers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "replay.h"
 #include "stage/game_progress.h"
+#include "stage/heroine.h"
 #include "stage/stage_data.h"
 #include "stage/stage_loop.h"
 #include "stage/stage_world.h"
@@ -172,6 +175,68 @@ TEST(FirstStage, WelcomesANewcomer)
             EXPECT_NE(tile_class[map_cell(column, row)], TileClass::Deadly) << "column " << column << " row " << row;
     for (int i = 0; i < stage_world.creature_count; i++)
         EXPECT_GE(stage_world.creatures[i].x, 40 * 8) << "creature " << i << " on the first screen";
+}
+
+// The first pools teach jumping. Whoever jumps one late or holds Up for a
+// full jump (or lets go early, for a short one) lands on dry ground with
+// room to stop before the next pool, at walking speed about 25 frames.
+TEST(FirstStage, EveryJumpOverAnEarlyPoolLandsWithRoomToStop)
+{
+    prepare_stage_play();
+    constexpr int GroundRow = 20, Room = 32;
+    auto deadly_column = [](int column) {
+        for (int row = GroundRow; row <= GroundRow + 1; row++)
+            if (tile_class[map_cell(column, row)] == TileClass::Deadly)
+                return true;
+        return false;
+    };
+    auto world_x = [] { return std::trunc(camera.scroll_x) + heroine.screen_x; };
+    struct Jump {
+        int lead;   // pixels from her front to the pool's edge when Up goes down
+        int press;  // frames Up is held
+    };
+    const Jump jumps[] = {{0, 5}, {0, 11}, {8, 8}, {16, 11},  // short ones, close to the edge
+                          {0, 37}, {0, 43}, {8, 40}, {16, 40}, {24, 43}, {32, 40}};
+    game_random_state = 1;
+    load_stage(builtin_stage(1), StageLengths[1]);
+    std::vector<int> pools;
+    for (int column = 40; column < 200 && pools.size() < 2; column++)
+        if (deadly_column(column) && !deadly_column(column - 1))
+            pools.push_back(column);
+    ASSERT_EQ(pools.size(), 2u);
+    for (int pool : pools)
+        for (const Jump& j : jumps) {
+            game = GameProgress{};
+            game.world = WorldTheme::Water;
+            game_random_state = 1;
+            begin_stage(builtin_stage(1), StageLengths[1]);
+            for (int i = 0; i < stage_world.creature_count; i++)
+                stage_world.creatures[i].alive = 0;
+            // On the ground 40 pixels before the pool, walking right.
+            const int edge = pool * 8;
+            camera.scroll_x = edge - 64 - 160;
+            heroine.screen_x = 160;
+            heroine.y = (GroundRow - 3) * 8;
+            heroine.vx = 1.25;
+            while (world_x() + 24 < edge - j.lead)
+                ASSERT_TRUE(step_stage_frame(StepRight));
+            bool airborne = false;
+            for (int f = 0; f < 300; f++) {
+                ASSERT_TRUE(step_stage_frame(f < j.press ? StepRight | StepUp : StepRight));
+                ASSERT_FALSE(stage_run.dead) << "pool at column " << pool << ", lead " << j.lead << ", press " << j.press;
+                if (sensed.below != TileClass::Solid)
+                    airborne = true;
+                else if (airborne)
+                    break;
+            }
+            const double front = world_x() + 24;
+            EXPECT_GT(front, edge + 24) << "pool at column " << pool << ": she did not cross it";
+            int next = static_cast<int>(front / 8);
+            while (next < MapColumns && !deadly_column(next))
+                next++;
+            EXPECT_GE(next * 8 - front, Room)
+                << "pool at column " << pool << ", lead " << j.lead << ", press " << j.press << ": landed at " << front;
+        }
 }
 
 // The player model (zerla-solve --human) as a newcomer: reacting 4 to 8

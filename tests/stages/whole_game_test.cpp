@@ -136,6 +136,9 @@ TEST(WholeGameFromProofs, EveryStageIntoTheHallOfFame)
     HeadlessConfig config;
     config.keep_audio = false;
     headless_configure(config);
+    // A stage played by an earlier test leaves its frame counter behind,
+    // which the player would take for a stage running on the title screen.
+    stage_run = StageRun{};
     headless_set_key_source(play, &player);
     const int code = game_main("");
     headless_set_key_source(nullptr, nullptr);
