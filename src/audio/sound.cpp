@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "audio/sid_emu.h"
+#include "audio/sid_player.h"
 #include "platform/platform.h"
 #include "base/fatal.h"
 #include "base/files.h"
@@ -67,6 +68,7 @@ int mix_quality = 0;
 
 // Everything the mixer reads or advances.
 std::mutex mixer_lock;
+bool sound_paused = false;  // under mixer_lock
 int channel_count = 0;
 Channel channels[SoundChannelsMax];
 std::deque<Sample> samples;  // handle = index + 1; never moves once loaded
@@ -170,6 +172,10 @@ void mix_modules(int32_t* mix, int frames)
 void mix_chunk(int16_t* out, int frames)
 {
     memset(mix_buffer, 0, sizeof(int32_t) * 2 * static_cast<size_t>(frames));
+    if (sound_paused) {
+        memset(out, 0, sizeof(int16_t) * 2 * static_cast<size_t>(frames));
+        return;
+    }
     mix_modules(mix_buffer, frames);
     mix_samples(mix_buffer, frames);
     if (sid_emu_active())
@@ -333,6 +339,16 @@ void free_module(uint32_t module)
         *m = Module{};
     }
     openmpt_module_destroy(mod);
+}
+
+void pause_sound(bool paused)
+{
+    pause_sid_player(paused);
+    std::lock_guard<std::mutex> guard(mixer_lock);
+    sound_paused = paused;
+    if (paused)
+        for (int c = 0; c < channel_count; c++)
+            channels[c].sample = nullptr;
 }
 
 void sound_mix(int16_t* out, int frames)

@@ -38,6 +38,9 @@ void load_effect_samples();
 void start_music(const char* path, const char* failure_message);
 void stop_music();
 void play_effect(SoundEffect effect, int channel);
+// While paused the output is silence: the music waits where it stood and
+// the effects playing at the pause are dropped.
+void pause_sound(bool paused);
 
 // ---------------------------------------------------------------------------
 // For tools, tests and benchmarks.

@@ -8,6 +8,7 @@
 #include "audio/sid_player.h"
 #include "audio/sound.h"
 #include "base/settings.h"
+#include "frontend/title.h"
 #include "frontend/world_music.h"
 #include "resources/world_graphics.h"
 #include "base/fatal.h"
@@ -44,6 +45,13 @@ void play_demo(const char* name)
 
     int world = 0, stage_number = 0;
     DemoHeaderRead read = read_demo_header(demo_path, &world, &stage_number);
+    // Nothing recorded yet is no reason to end the game: the title says so.
+    // A built-in demo missing is a broken installation.
+    if (read == DemoHeaderRead::Missing && name && *name) {
+        post_title_notice("NOTHING RECORDED YET", "PRESS R, PLAY, THEN U REPLAYS IT");
+        game.stage_number = 1;
+        return;
+    }
     if (read == DemoHeaderRead::Missing) {
         char text[400];
         snprintf(text, sizeof text, "Demo-File %s not found - please record a demo first!", demo_path);

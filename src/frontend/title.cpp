@@ -2,10 +2,12 @@
 // scroller, the high-score overlay and the menu keys.
 #include "frontend/title.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "audio/sound.h"
 #include "frontend/demo.h"
+#include "install_layout.h"
 #include "frontend/highscore.h"
 #include "render/blit.h"
 #include "resources/screenshot.h"
@@ -23,8 +25,8 @@ namespace {
 
 // The keys come first: the scroller is all a newcomer reads on this screen.
 constexpr char CreditsLine[] =
-    "ZERLA REALMS V0.83 LINUX - ARROWS WALK - UP JUMPS, HOLD IT TO JUMP HIGHER - ESC LEAVES A STAGE - S SCORES - "
-    "D DEMO - R RECORDS, U REPLAYS - ALT+ENTER FULL SCREEN - MUSIC, LEVELS, CODE, ART: THE ZERLA TEAM";
+    "ZERLA REALMS V0.83 LINUX - ARROWS WALK - UP JUMPS HIGHER WHEN HELD - ESC LEAVES A STAGE - SPACE GOES ON AFTER A "
+    "STAGE - S SCORES - D DEMO - R RECORDS, U REPLAYS - MUSIC, LEVELS, CODE, ART: THE ZERLA TEAM.";
 static_assert(sizeof CreditsLine - 1 == 204, "the credits line is 204 characters");
 
 constexpr unsigned char ScrollerEnd = 0xA7;
@@ -51,6 +53,7 @@ struct TitleState {
     bool leave;
     bool diamond_reset_done;
     bool demo_keys_released;  // D and U both up since the title came
+    bool escape_released;     // Escape up since the title came
     int frame_counter;
     int overlay_counter;
     int scroller_index;
@@ -60,12 +63,44 @@ struct TitleState {
 
 TitleState title;
 
+// A notice for the title, and how many more frames it shows.
+char notice_lines[2][41];
+int notice_frames = 0;
+
+// On a dark band, so it reads over whatever part of the map glides by.
+void draw_notice()
+{
+    for (int y = 104; y < 128; y += 8)
+        for (int x = 0; x < 320; x += 8)
+            fill_block(x, y, 0);
+    draw_text(notice_lines[0], -255, 108, text_colour);
+    draw_text(notice_lines[1], -255, 117, text_colour);
+}
+
+// "VISIT US AT" and the homepage without its scheme and last slash, in
+// capitals: the font has no small letters past o.
+char visit_line[64];
+
+void build_visit_line()
+{
+    const char* address = GameHomepage;
+    if (const char* p = strstr(address, "://"))
+        address = p + 3;
+    snprintf(visit_line, sizeof visit_line, "VISIT US AT %s", address);
+    size_t n = strlen(visit_line);
+    if (n > 0 && visit_line[n - 1] == '/')
+        visit_line[n - 1] = 0;
+    for (char* p = visit_line; *p; p++)
+        if (*p >= 'a' && *p <= 'z')
+            *p = static_cast<char>(*p - 'a' + 'A');
+}
+
 void draw_overlay()
 {
     blend_screen(HallOfFamePicture, 320);
     for (int row = 0; row < HighScoreRows; row++)
         draw_text(high_score_row(high_scores.entries[row]).c_str(), -255, 60 + 9 * row, text_colour);
-    draw_text("VISIT US AT ZERLA.EXAMPLE.ORG", -255, 200, text_colour);
+    draw_text(visit_line, -255, 200, text_colour);
     draw_text("AND UPLOAD YOUR SCORE!", -255, 209, text_colour);
 }
 
@@ -101,14 +136,22 @@ double move_title_camera()
 
 }  // namespace
 
+void post_title_notice(const char* first, const char* second)
+{
+    snprintf(notice_lines[0], sizeof notice_lines[0], "%s", first);
+    snprintf(notice_lines[1], sizeof notice_lines[1], "%s", second);
+    notice_frames = TitleNoticeFrames;
+}
+
 TitleChoice run_title_screen(const uint8_t* map, int length)
 {
     build_scroller();
+    build_visit_line();
     load_title_map(map, length);
     camera.scroll_x = 0.0;
     camera.background_x = 0.0;
     render_status_labels();
-    title = TitleState{false, false, false, 0, 0, 0, 0.0, 1.0};
+    title = TitleState{false, false, false, false, 0, 0, 0, 0.0, 1.0};
     // The keys as they are now, not as the last screen left them; and a
     // demo key still held from before (a demo that played nothing returns
     // at once) must come up first, so one press plays one demo.
@@ -117,9 +160,13 @@ TitleChoice run_title_screen(const uint8_t* map, int length)
     for (;;) {
         if (!key_down(KeyD) && !key_down(KeyU))
             title.demo_keys_released = true;
+        // Escape still held from a stage or a demo left with it is not a
+        // request to quit: that takes a fresh press here.
+        if (!key_down(KeyEscape))
+            title.escape_released = true;
         if (title.leave)
-            return key_down(KeyEscape) ? TitleChoice::Quit : TitleChoice::StartGame;
-        if (key_down(KeyEscape) || key_down(Key1) || key_down(Key2))
+            return title.escape_released && key_down(KeyEscape) ? TitleChoice::Quit : TitleChoice::StartGame;
+        if ((title.escape_released && key_down(KeyEscape)) || key_down(Key1) || key_down(Key2))
             title.leave = true;
 
         draw_sprite(version_label, 250, 219, VersionLabelWidth, LabelHeight);
@@ -134,6 +181,10 @@ TitleChoice run_title_screen(const uint8_t* map, int length)
 
         if (title.overlay_counter > OverlayFrom || key_down(KeyS))
             draw_overlay();
+        if (notice_frames > 0) {
+            notice_frames--;
+            draw_notice();
+        }
         title.overlay_counter = (title.overlay_counter + 1) % OverlayCycle;
 
         if (key_down(KeyR)) {

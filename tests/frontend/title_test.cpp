@@ -174,3 +174,39 @@ TEST_F(Title, NeverDrawsFromTheGameRandom)
     run();
     EXPECT_EQ(game_random_state, before);
 }
+
+namespace {
+
+// Frames whose notice band holds text.
+int notice_frames_seen = 0;
+
+void count_notice(uint64_t, const uint16_t* pixels, void*)
+{
+    for (int y = 108; y < 125; y++)
+        for (int x = 0; x < 320; x++)
+            if (pixels[y * 320 + x] == text_colour) {
+                notice_frames_seen++;
+                return;
+            }
+}
+
+}  // namespace
+
+TEST_F(Title, PostedNoticeShowsForAFewSecondsOnce)
+{
+    make_named_colours();
+    headless_set_frame_sink(count_notice, nullptr);
+    notice_frames_seen = 0;
+    post_title_notice("NOTHING RECORDED YET", "PRESS R, PLAY, THEN U REPLAYS IT");
+    script.assign(TitleNoticeFrames + 60, {});
+    script.push_back({Key1});
+    EXPECT_EQ(run(), TitleChoice::StartGame);
+    EXPECT_EQ(notice_frames_seen, TitleNoticeFrames);
+    // The next visit is quiet again.
+    notice_frames_seen = 0;
+    headless_reset_counters();
+    memset(input.keys, 0, sizeof input.keys);
+    script = {{}, {}, {Key1}};
+    EXPECT_EQ(run(), TitleChoice::StartGame);
+    EXPECT_EQ(notice_frames_seen, 0);
+}

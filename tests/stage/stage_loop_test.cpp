@@ -7,6 +7,8 @@
 
 #include "audio/sid_player.h"
 #include "frontend/demo.h"
+#include "frontend/title.h"
+#include "stage/stage_data.h"
 #include "frontend/highscore.h"
 #include "base/settings.h"
 #include "render/blit.h"
@@ -136,6 +138,39 @@ TEST_F(StageLoop, SpaceDuringTheCountDoesNothing)
     play(exit_at_start(), [](uint64_t, uint8_t keys[256]) { keys[KeyRightCtrl] = 0x80; });
     EXPECT_EQ(game.score, 120);
     EXPECT_EQ(headless_frame_count() - flips_before, 16u);
+}
+
+// Every key a player reaches for goes on after the count, and none during
+// it; a pad does it with South or Start.
+TEST_F(StageLoop, TallyGoesOnWithEachKeyOnlyAfterTheCount)
+{
+    struct Case {
+        const char* what;
+        int key;     // held throughout, or -1
+        int button;  // pad button held throughout, or -1
+    };
+    const Case cases[] = {
+        {"Space", KeySpace, -1},        {"Right Ctrl", KeyRightCtrl, -1}, {"Up", KeyUp, -1},
+        {"Return", KeyReturn, -1},      {"pad South", -1, PadSouthButton}, {"pad Start", -1, PadStartButton},
+    };
+    for (const Case& c : cases) {
+        reset_program_state();
+        PlatformPad pad;
+        if (c.button >= 0)
+            pad.buttons[c.button] = 0x80;
+        headless_set_pad(c.button >= 0, pad);
+        game.stage_time = 3;
+        uint64_t flips_before = headless_frame_count();
+        StageResult r = play(exit_at_start(), [&](uint64_t, uint8_t keys[256]) {
+            if (c.key >= 0)
+                keys[c.key] = 0x80;
+        });
+        EXPECT_EQ(r, StageResult::StageCleared) << c.what;
+        EXPECT_EQ(game.score, 120) << c.what;
+        // 12 frames of counting, 4 more for the first idle tick.
+        EXPECT_EQ(headless_frame_count() - flips_before, 16u) << c.what;
+    }
+    headless_set_pad(false, PlatformPad{});
 }
 
 TEST_F(StageLoop, DeleteGivesUpTheLife)
@@ -328,6 +363,43 @@ TEST_F(StageLoop, RecordedDemoPlaysBackTheSameRun)
     EXPECT_EQ(stage_run.frame_counter, frames);
     EXPECT_EQ(game.score, score);
     EXPECT_NE(recorded, StageResult::Aborted);
+}
+
+// The player's Escape during a demo (tapped or held) leaves the demo for the
+// title, which runs on: only a fresh Escape there quits.
+TEST_F(StageLoop, EscapeDuringADemoLandsOnTheTitle)
+{
+    struct Case {
+        const char* what;
+        uint64_t held;  // reads with Escape down, from read 10
+        bool press_again;
+        TitleChoice choice;
+    };
+    const Case cases[] = {
+        {"tapped, then 1 on the title", 7, false, TitleChoice::StartGame},
+        {"held a while, then 1 on the title", 26, false, TitleChoice::StartGame},
+        {"held, then pressed again on the title", 26, true, TitleChoice::Quit},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        write_bytes("demo.dmo", std::string("\x00\x01", 2) + std::string(4 * 2000, '\0'));
+        demo_mode = DemoMode::Playback;
+        snprintf(demo_path, sizeof demo_path, "%s", "demo.dmo");
+        StageFixture f;
+        f.ground(0, 30);
+        uint64_t title_from = 0;
+        KeyScript keys = [&](uint64_t read, uint8_t k[256]) {
+            if (read >= 10 && read < 10 + c.held)
+                k[KeyEscape] = 0x80;
+            if (title_from && read >= title_from + 5)
+                k[c.press_again ? KeyEscape : Key1] = 0x80;
+        };
+        EXPECT_EQ(play(f, keys), StageResult::Aborted) << c.what;
+        EXPECT_LT(stage_run.frame_counter, 40) << c.what;
+        demo_mode = DemoMode::Off;
+        title_from = headless_keyboard_reads() - first_read;
+        EXPECT_EQ(run_title_screen(title_map, TitleMapLength), c.choice) << c.what;
+    }
 }
 
 TEST_F(StageLoop, TruncatedDemoEndsAsEscapeAtTheCut)
