@@ -39,7 +39,7 @@ void take_window_event(const PlatformEvent& event)
 {
     switch (event.kind) {
     case PlatformEventKind::ActiveChanged:
-        if (app_active && !event.active)
+        if (!event.active)
             focus_losses++;
         app_active = event.active ? 1 : 0;
         break;

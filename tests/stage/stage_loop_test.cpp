@@ -402,6 +402,78 @@ TEST_F(StageLoop, EscapeDuringADemoLandsOnTheTitle)
     }
 }
 
+// A pause (by key, pad or focus) stops the stage between two frames: the
+// recording holds only the stage's frames and plays back to the same end,
+// while the pause's own pictures were shown all the same.
+TEST_F(StageLoop, RecordedGameWithPausesReplaysToTheSameEnd)
+{
+    enum class Source { KeyP, PauseKey, PadStart, FocusLost };
+    struct Case {
+        const char* what;
+        Source source;
+        bool escape_in_pause;  // leave the stage from the pause
+    };
+    const Case cases[] = {
+        {"P", Source::KeyP, false},
+        {"the Pause key", Source::PauseKey, false},
+        {"the pad's Start", Source::PadStart, false},
+        {"the window losing the focus", Source::FocusLost, false},
+        {"P, then Escape while paused", Source::KeyP, true},
+    };
+    StageFixture f = busy_stage();
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        reset_program_state();
+        game.lives = 3;
+        game.stage_number = 4;
+        game.world = WorldTheme::Cave;
+        demo_mode = DemoMode::Recording;
+        snprintf(demo_path, sizeof demo_path, "RECORD.DMO");
+        uint64_t flips_before = headless_frame_count();
+        StageResult recorded = play(f, [&](uint64_t read, uint8_t keys[256]) {
+            walker_script(read, keys);
+            PlatformPad pad;
+            // Pause at reads 50 to 52; go on (or leave) at 80 to 82; a second
+            // pause at 150 to 152, gone on from at 170 to 172.
+            bool press = (read >= 50 && read < 53) || (read >= 150 && read < 153);
+            bool again = (read >= 80 && read < 83) || (read >= 170 && read < 173);
+            if (again && c.escape_in_pause)
+                keys[KeyEscape] = 0x80;
+            else if (again || (press && c.source == Source::KeyP))
+                keys[c.source == Source::PadStart ? 0 : KeyP] = 0x80;
+            if (press && c.source == Source::PauseKey)
+                keys[KeyPause] = 0x80;
+            if (c.source == Source::PadStart && (press || again))
+                pad.buttons[PadStartButton] = 0x80;
+            headless_set_pad(c.source == Source::PadStart, pad);
+            if (c.source == Source::FocusLost && (read == 50 || read == 150)) {
+                headless_push_active(false);
+                headless_push_active(true);
+            }
+        });
+        headless_set_pad(false, PlatformPad{});
+        int frames = stage_run.frame_counter;
+        int score = game.score;
+        uint64_t flips = headless_frame_count() - flips_before;
+        ASSERT_EQ(read_bytes("RECORD.DMO").size(), 2u + 4u * static_cast<size_t>(frames)) << c.what;
+        // About 30 pictures of each pause on top of the stage's own frames.
+        EXPECT_GE(flips, static_cast<uint64_t>(frames) + (c.escape_in_pause ? 25u : 50u)) << c.what;
+        if (c.escape_in_pause)
+            EXPECT_EQ(recorded, StageResult::Aborted) << c.what;
+        else
+            EXPECT_NE(recorded, StageResult::Aborted) << c.what;
+
+        reset_program_state();
+        game.lives = 3;
+        demo_mode = DemoMode::Playback;
+        snprintf(demo_path, sizeof demo_path, "record.dmo");
+        StageResult played = play(f, [](uint64_t, uint8_t keys[256]) { keys[KeySpace] = 0x80; });
+        EXPECT_EQ(played, recorded) << c.what;
+        EXPECT_EQ(stage_run.frame_counter, frames) << c.what;
+        EXPECT_EQ(game.score, score) << c.what;
+    }
+}
+
 TEST_F(StageLoop, TruncatedDemoEndsAsEscapeAtTheCut)
 {
     ScratchDir dir;
