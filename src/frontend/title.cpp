@@ -25,8 +25,8 @@ namespace {
 
 // The keys come first: the scroller is all a newcomer reads on this screen.
 constexpr char CreditsLine[] =
-    "ZERLA REALMS V0.83 LINUX - ARROWS WALK - UP JUMPS HIGHER WHEN HELD - ESC LEAVES A STAGE - SPACE GOES ON AFTER A "
-    "STAGE - S SCORES - D DEMO - R RECORDS, U REPLAYS - MUSIC, LEVELS, CODE, ART: THE ZERLA TEAM.";
+    "ZERLA REALMS V0.83 LINUX - ARROWS WALK, UP JUMPS - P PAUSES - ESC LEAVES A STAGE - SPACE GOES ON AFTER A STAGE "
+    "- S SCORES - D DEMO - R RECORDS, U REPLAYS - MUSIC, LEVELS, CODE AND ART: THE ZERLA TEAM 2026";
 static_assert(sizeof CreditsLine - 1 == 204, "the credits line is 204 characters");
 
 constexpr unsigned char ScrollerEnd = 0xA7;
@@ -134,6 +134,17 @@ double move_title_camera()
     return camera.scroll_x < 0 ? 0.0 : camera.scroll_x;
 }
 
+// The title's keys, with the pad's two menu buttons read as theirs: East
+// shows the scores as S does, the right shoulder plays a demo as D does.
+void read_title_input()
+{
+    read_input();
+    if (pad_button_down(PadEastButton))
+        input.keys[KeyS] = 0x80;
+    if (pad_button_down(PadRightShoulderButton))
+        input.keys[KeyD] = 0x80;
+}
+
 }  // namespace
 
 void post_title_notice(const char* first, const char* second)
@@ -155,7 +166,7 @@ TitleChoice run_title_screen(const uint8_t* map, int length)
     // The keys as they are now, not as the last screen left them; and a
     // demo key still held from before (a demo that played nothing returns
     // at once) must come up first, so one press plays one demo.
-    read_input();
+    read_title_input();
 
     for (;;) {
         if (!key_down(KeyD) && !key_down(KeyU))
@@ -199,7 +210,7 @@ TitleChoice run_title_screen(const uint8_t* map, int length)
             return TitleChoice::PlayDemo;
 
         copy_frame_to_display();
-        read_input();
+        read_title_input();
         if (key_down(KeyPadMultiply))
             save_screenshot();
         if (key_down(KeyK) && key_down(KeyM) && key_down(KeyV)) {

@@ -210,3 +210,34 @@ TEST_F(Title, PostedNoticeShowsForAFewSecondsOnce)
     EXPECT_EQ(run(), TitleChoice::StartGame);
     EXPECT_EQ(notice_frames_seen, 0);
 }
+
+// The pad's two menu buttons: East shows the scores while held, the right
+// shoulder plays a demo (after it was up once, as D).
+TEST_F(Title, PadButtonsShowTheScoresAndPlayADemo)
+{
+    make_named_colours();
+    PlatformPad pad;
+    pad.buttons[PadEastButton] = 0x80;
+    headless_set_pad(true, pad);
+    headless_set_frame_sink(count_notice, nullptr);  // the table's rows cross the band
+    notice_frames_seen = 0;
+    script = {{}, {}, {}, {}, {Key1}};
+    EXPECT_EQ(run(), TitleChoice::StartGame);
+    EXPECT_EQ(notice_frames_seen, 5);
+    headless_reset_counters();
+    memset(input.keys, 0, sizeof input.keys);
+    // The shoulder pressed at read 2, the end of frame 1.
+    headless_set_key_source(
+        [](uint64_t index, uint8_t keys[256], void* context) {
+            PlatformPad p;
+            if (index >= 2)
+                p.buttons[PadRightShoulderButton] = 0x80;
+            headless_set_pad(true, p);
+            return scripted(index, keys, context);
+        },
+        nullptr);
+    script.clear();
+    EXPECT_EQ(run(), TitleChoice::PlayDemo);
+    EXPECT_EQ(headless_frame_count(), 2u);
+    headless_set_pad(false, PlatformPad{});
+}
