@@ -474,6 +474,36 @@ TEST_F(StageLoop, RecordedGameWithPausesReplaysToTheSameEnd)
     }
 }
 
+// The pad's Back leaves a stage as Escape does, and a recording keeps it as
+// Escape, so the replay ends the same way.
+TEST_F(StageLoop, PadBackLeavesTheStageAndIsRecordedAsEscape)
+{
+    ScratchDir dir;
+    demo_mode = DemoMode::Recording;
+    snprintf(demo_path, sizeof demo_path, "RECORD.DMO");
+    StageFixture f;
+    f.ground(0, 30);
+    StageResult r = play(f, [](uint64_t read, uint8_t keys[256]) {
+        PlatformPad pad;
+        if (read >= 20 && read < 30)
+            pad.buttons[PadBackButton] = 0x80;
+        headless_set_pad(true, pad);
+        keys[KeyRight] = 0x80;
+    });
+    headless_set_pad(false, PlatformPad{});
+    EXPECT_EQ(r, StageResult::Aborted);
+    EXPECT_EQ(stage_run.frame_counter, 21);
+    std::string file = read_bytes("RECORD.DMO");
+    ASSERT_EQ(file.size(), 2u + 4u * 21u);
+    EXPECT_EQ(static_cast<uint8_t>(file.back()), 0x80);  // Escape in the last frame
+    EXPECT_FALSE(key_down(KeyEscape) || pad_button_down(PadBackButton));  // let go before the title
+
+    demo_mode = DemoMode::Playback;
+    snprintf(demo_path, sizeof demo_path, "record.dmo");
+    EXPECT_EQ(play(f, [](uint64_t, uint8_t[256]) {}), StageResult::Aborted);
+    EXPECT_EQ(stage_run.frame_counter, 21);
+}
+
 TEST_F(StageLoop, TruncatedDemoEndsAsEscapeAtTheCut)
 {
     ScratchDir dir;
