@@ -13,6 +13,7 @@
 #include "resources/world_graphics.h"
 #include "base/fatal.h"
 #include "base/files.h"
+#include "base/input.h"
 #include "stage/game_progress.h"
 #include "stage/stage_data.h"
 #include "stage/stage_loop.h"
@@ -87,4 +88,7 @@ void play_demo(const char* name)
         stop_music();
     game.stage_number = 1;
     demo_mode = DemoMode::Off;
+    // However the demo ended, an Escape the player still holds was meant
+    // for the demo: the title must not take it for a quit.
+    wait_for_release(KeyEscape);
 }

@@ -53,7 +53,6 @@ struct TitleState {
     bool leave;
     bool diamond_reset_done;
     bool demo_keys_released;  // D and U both up since the title came
-    bool escape_released;     // Escape up since the title came
     int frame_counter;
     int overlay_counter;
     int scroller_index;
@@ -162,7 +161,7 @@ TitleChoice run_title_screen(const uint8_t* map, int length)
     camera.scroll_x = 0.0;
     camera.background_x = 0.0;
     render_status_labels();
-    title = TitleState{false, false, false, false, 0, 0, 0, 0.0, 1.0};
+    title = TitleState{false, false, false, 0, 0, 0, 0.0, 1.0};
     // The keys as they are now, not as the last screen left them; and a
     // demo key still held from before (a demo that played nothing returns
     // at once) must come up first, so one press plays one demo.
@@ -171,13 +170,9 @@ TitleChoice run_title_screen(const uint8_t* map, int length)
     for (;;) {
         if (!key_down(KeyD) && !key_down(KeyU))
             title.demo_keys_released = true;
-        // Escape still held from a stage or a demo left with it is not a
-        // request to quit: that takes a fresh press here.
-        if (!key_down(KeyEscape))
-            title.escape_released = true;
         if (title.leave)
-            return title.escape_released && key_down(KeyEscape) ? TitleChoice::Quit : TitleChoice::StartGame;
-        if ((title.escape_released && key_down(KeyEscape)) || key_down(Key1) || key_down(Key2))
+            return key_down(KeyEscape) ? TitleChoice::Quit : TitleChoice::StartGame;
+        if (key_down(KeyEscape) || key_down(Key1) || key_down(Key2))
             title.leave = true;
 
         draw_sprite(version_label, 250, 219, VersionLabelWidth, LabelHeight);
