@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "audio/sid_emu.h"
-#include "audio/sid_player.h"
 #include "platform/platform.h"
 #include "base/fatal.h"
 #include "base/files.h"
@@ -343,7 +342,6 @@ void free_module(uint32_t module)
 
 void pause_sound(bool paused)
 {
-    pause_sid_player(paused);
     std::lock_guard<std::mutex> guard(mixer_lock);
     sound_paused = paused;
     if (paused)

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "audio/sound.h"
-#include "frontend/demo.h"
+#include "stage/demo_file.h"
 #include "install_layout.h"
 #include "frontend/highscore.h"
 #include "render/blit.h"

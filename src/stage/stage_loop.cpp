@@ -287,6 +287,7 @@ void run_pause()
 {
     keep_picture(paused_picture);
     pause_sound(true);
+    pause_sid_player(true);
     bool released = !pause_keys_down();
     for (;;) {
         put_back_picture(paused_picture);
@@ -309,6 +310,7 @@ void run_pause()
     }
     put_back_picture(paused_picture);
     pause_sound(false);
+    pause_sid_player(false);
     pause_keys_were_down = pause_keys_down();
 }
 
