@@ -94,9 +94,21 @@ void build_visit_line()
             *p = static_cast<char>(*p - 'a' + 'A');
 }
 
+// The hall of fame's heading, rows of the picture laid on unblended: the
+// title's clouds drift under the half-strength rest, never through it.
+void draw_heading()
+{
+    for (int y = TitleHeadingTop; y <= TitleHeadingBottom; y++) {
+        uint8_t* row = reinterpret_cast<uint8_t*>(back_buffer.pixels) + (ViewTop + y) * back_buffer.pitch;
+        memcpy(reinterpret_cast<uint16_t*>(row) + ViewLeft, HallOfFamePicture + y * PictureWidth,
+               PictureWidth * sizeof(uint16_t));
+    }
+}
+
 void draw_overlay()
 {
     blend_screen(HallOfFamePicture, 320);
+    draw_heading();
     for (int row = 0; row < HighScoreRows; row++)
         draw_text(high_score_row(high_scores.entries[row]).c_str(), -255, 60 + 9 * row, text_colour);
     draw_text(visit_line, -255, 200, text_colour);

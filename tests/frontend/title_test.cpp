@@ -11,6 +11,7 @@
 #include "stage/heroine.h"
 #include "stage/stage_loop.h"
 #include "stage/stage_world.h"
+#include "resources/world_graphics.h"
 
 namespace {
 
@@ -240,4 +241,39 @@ TEST_F(Title, PadButtonsShowTheScoresAndPlayADemo)
     EXPECT_EQ(run(), TitleChoice::PlayDemo);
     EXPECT_EQ(headless_frame_count(), 2u);
     headless_set_pad(false, PlatformPad{});
+}
+
+namespace {
+
+int heading_frames_whole = 0;
+
+void check_heading(uint64_t, const uint16_t* pixels, void*)
+{
+    for (int y = TitleHeadingTop; y <= TitleHeadingBottom; y++)
+        if (memcmp(pixels + y * 320, HallOfFamePicture + y * 320, 320 * sizeof(uint16_t)) != 0)
+            return;
+    heading_frames_whole++;
+}
+
+}  // namespace
+
+// The hall of fame's heading stands on the overlay as painted, whatever
+// drifts behind it: the clouds at every offset of a full lap, the view.
+TEST_F(Title, HallOfFameHeadingIsWholeOverEveryCloudOffset)
+{
+    for (int i = 0; i < FixedPicturePixels; i++)
+        HallOfFamePicture[i] = static_cast<uint16_t>(i * 2654435761u >> 16);
+    for (int layer = 0; layer < 2; layer++)
+        for (int i = 0; i < CloudLayerWidth * CloudLayerHeights[layer]; i++)
+            CloudLayers[layer][i] = static_cast<uint16_t>(0x7FFF - (i % 97));
+    headless_set_frame_sink(check_heading, nullptr);
+    heading_frames_whole = 0;
+    // S held for a lap of the slower cloud layer (a quarter pixel a frame).
+    const int frames = 4 * CloudLayerWidth / 2;
+    script.assign(frames, {KeyS});
+    script.push_back({Key1});
+    EXPECT_EQ(run(), TitleChoice::StartGame);
+    EXPECT_GE(heading_frames_whole, frames);
+    memset(HallOfFamePicture, 0, sizeof HallOfFamePicture);
+    memset(CloudLayers, 0, sizeof CloudLayers);
 }
