@@ -29,6 +29,7 @@ int subtune = 0;
 int timer_handle = 0;
 bool use_timer = true;
 std::atomic<bool> halted{false};
+std::atomic<bool> paused{false};
 
 // A tick and an init call share the one processor and the chip: they never
 // run at the same time.
@@ -51,7 +52,7 @@ bool run_routine(uint16_t address, uint8_t a)
 void tick(void*)
 {
     std::lock_guard<std::mutex> guard(player_lock);
-    if (tune_loaded)
+    if (tune_loaded && !paused.load())
         run_routine(tune.play_address, 0);
 }
 
@@ -113,6 +114,7 @@ void sid_player_use_timer(bool on) { use_timer = on; }
 void sid_player_tick() { tick(nullptr); }
 bool sid_player_timer_running() { return timer_handle != 0; }
 bool sid_player_halted() { return halted.load(); }
+void pause_sid_player(bool on) { paused = on; }
 
 void start_sid_player()
 {

@@ -36,3 +36,5 @@ bool sid_player_timer_running();
 // True after a tune routine had to be stopped: the chip is silenced and
 // the play routine no longer runs.
 bool sid_player_halted();
+// A paused player skips its ticks: the tune waits where it stood.
+void pause_sid_player(bool paused);

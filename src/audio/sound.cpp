@@ -69,6 +69,7 @@ int mix_quality = 0;
 
 // Everything the mixer reads or advances.
 std::mutex mixer_lock;
+bool sound_paused = false;  // under mixer_lock
 int channel_count = 0;
 Channel channels[SoundChannelsMax];
 std::deque<Sample> samples;  // handle = index + 1; never moves once loaded
@@ -172,6 +173,10 @@ void mix_modules(int32_t* mix, int frames)
 void mix_chunk(int16_t* out, int frames)
 {
     memset(mix_buffer, 0, sizeof(int32_t) * 2 * static_cast<size_t>(frames));
+    if (sound_paused) {
+        memset(out, 0, sizeof(int16_t) * 2 * static_cast<size_t>(frames));
+        return;
+    }
     // The music (module or SID) at the player's music volume, then the
     // effects at theirs.
     mix_modules(mix_buffer, frames);
@@ -341,6 +346,15 @@ void free_module(uint32_t module)
         *m = Module{};
     }
     openmpt_module_destroy(mod);
+}
+
+void pause_sound(bool paused)
+{
+    std::lock_guard<std::mutex> guard(mixer_lock);
+    sound_paused = paused;
+    if (paused)
+        for (int c = 0; c < channel_count; c++)
+            channels[c].sample = nullptr;
 }
 
 void sound_mix(int16_t* out, int frames)

@@ -38,6 +38,10 @@ void load_effect_samples();
 void start_music(const char* path, const char* failure_message);
 void stop_music();
 void play_effect(SoundEffect effect, int channel);
+// While paused the output is silence: the music waits where it stood and
+// the effects playing at the pause are dropped. (A SID tune is paused on
+// its own, with pause_sid_player.)
+void pause_sound(bool paused);
 
 // ---------------------------------------------------------------------------
 // For tools, tests and benchmarks.

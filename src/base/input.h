@@ -21,6 +21,7 @@ enum : uint8_t {
     KeyBackspace = 0x0E,
     KeyR = 0x13,
     KeyU = 0x16,
+    KeyP = 0x19,
     KeyReturn = 0x1C,
     KeyS = 0x1F,
     KeyD = 0x20,
@@ -35,6 +36,7 @@ enum : uint8_t {
     KeyF12 = 0x58,
     KeyPadEnter = 0x9C,
     KeyRightCtrl = 0x9D,
+    KeyPause = 0xC5,
     KeyUp = 0xC8,
     KeyLeft = 0xCB,
     KeyRight = 0xCD,
@@ -43,6 +45,11 @@ enum : uint8_t {
 };
 
 inline bool key_down(int code) { return (input.keys[code & 0xFF] & 0x80) != 0; }
+// A button of the pad as last read; false without a pad.
+inline bool pad_button_down(int button)
+{
+    return input.pad_present && button >= 0 && button < 32 && (input.pad.buttons[button] & 0x80) != 0;
+}
 
 void init_input();
 void read_input();

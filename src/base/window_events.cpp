@@ -11,6 +11,7 @@ int32_t app_active = 0;
 namespace {
 
 bool quit_posted = false;
+int32_t focus_losses = 0;
 int quit_code = 0;
 
 void post_quit(int code)
@@ -38,6 +39,8 @@ void take_window_event(const PlatformEvent& event)
 {
     switch (event.kind) {
     case PlatformEventKind::ActiveChanged:
+        if (!event.active)
+            focus_losses++;
         app_active = event.active ? 1 : 0;
         break;
     case PlatformEventKind::CloseRequested:
@@ -49,6 +52,7 @@ void take_window_event(const PlatformEvent& event)
 }
 
 bool quit_requested() { return quit_posted; }
+int32_t window_focus_losses() { return focus_losses; }
 int quit_exit_code() { return quit_code; }
 
 int take_waiting_window_events()

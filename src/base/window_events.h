@@ -8,6 +8,10 @@
 
 extern int32_t app_active;
 
+// How often the window has lost the focus (or its page was hidden) since
+// start-up; a stage pauses when this moves.
+int32_t window_focus_losses();
+
 // Forgets any earlier quit; start-up calls it once.
 void reset_window_events();
 

@@ -9,10 +9,12 @@
 #include "audio/sid_player.h"
 #include "audio/sound.h"
 #include "base/settings.h"
+#include "frontend/title.h"
 #include "frontend/world_music.h"
 #include "resources/world_graphics.h"
 #include "base/fatal.h"
 #include "base/files.h"
+#include "base/input.h"
 #include "base/notice.h"
 #include "stage/demo_file.h"
 #include "stage/game_progress.h"
@@ -47,18 +49,19 @@ void play_demo(const char* name)
 
     int world = 0, stage_number = 0;
     DemoHeaderRead read = read_demo_header(demo_path, &world, &stage_number);
+    // Nothing recorded yet is no reason to end the game: the title says so.
+    // A built-in demo missing is a broken installation.
+    if (read == DemoHeaderRead::Missing && name && *name) {
+        post_title_notice("NOTHING RECORDED YET", "PRESS R, PLAY, THEN U REPLAYS IT");
+        game.stage_number = 1;
+        return;
+    }
     if (read == DemoHeaderRead::Missing) {
+        // The attract demos come with the game: without one the
+        // installation is broken, and recording would not help.
         char text[1400];
-        if (chosen == name) {
-            snprintf(text, sizeof text, "Demo-File %s not found - please record a demo first!\r\n(looked for %s)",
-                     demo_path, game_file_full_path(demo_path).c_str());
-        } else {
-            // The attract demos come with the game: without one the
-            // installation is broken, and recording would not help.
-            snprintf(text, sizeof text,
-                     "Demo-File %s not found at %s\r\nInstallation seems to be corrupt - please reinstall",
-                     demo_path, game_file_full_path(demo_path).c_str());
-        }
+        snprintf(text, sizeof text, "Demo-File %s not found at %s\r\nInstallation seems to be corrupt - please reinstall",
+                 demo_path, game_file_full_path(demo_path).c_str());
         fatal_error(text);
     }
     // A recording made on the player's own stage plays on the copy of that
@@ -112,4 +115,7 @@ void play_demo(const char* name)
         stop_music();
     game.stage_number = 1;
     demo_mode = DemoMode::Off;
+    // However the demo ended, an Escape the player still holds was meant
+    // for the demo: the title must not take it for a quit.
+    wait_for_release(KeyEscape);
 }

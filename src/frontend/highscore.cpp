@@ -2,10 +2,12 @@
 // per entry, and the hall of fame where a name is typed.
 #include "frontend/highscore.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "audio/sid_player.h"
@@ -38,13 +40,13 @@ const char* const DefaultNames[HighScoreRows] = {
     "  ZERLA TEAM",
     "",
     "",
-    " THIS GAME IS",
-    " FREEWARE.",
+    " FREE SOFTWARE,",
+    " GPL 2 OR LATER.",
     "",
-    " TO PUT IT ON A",
-    " PUBLIC CD, YOU",
-    " MUST ASK THE",
-    " AUTHORS FIRST.",
+    " SHARE IT, GIVE",
+    " IT AWAY, PUT IT",
+    " ON ANY DISC OR",
+    " SITE YOU LIKE.",
     "",
     " SEE README.TXT",
     "",
@@ -136,7 +138,38 @@ bool store_high_scores()
     return false;
 }
 
-bool confirm_key_down() { return key_down(KeyReturn) || key_down(KeyPadEnter); }
+bool confirm_key_down() { return key_down(KeyReturn) || key_down(KeyPadEnter) || pad_button_down(PadStartButton); }
+
+// A name by pad: up and down choose the letter, right or South takes it,
+// left or East rubs one out (Start confirms, as Return).
+enum class PadEntry { None, Previous, Next, Take, RubOut };
+
+constexpr int EntryKeyCount = static_cast<int>(sizeof EntryKeys / sizeof EntryKeys[0]);
+
+PadEntry pad_entry()
+{
+    if (!input.pad_present)
+        return PadEntry::None;
+    if (input.pad.y < -500)
+        return PadEntry::Previous;
+    if (input.pad.y > 500)
+        return PadEntry::Next;
+    if (input.pad.x > 500 || pad_button_down(PadSouthButton))
+        return PadEntry::Take;
+    if (input.pad.x < -500 || pad_button_down(PadEastButton))
+        return PadEntry::RubOut;
+    return PadEntry::None;
+}
+
+// South takes the pad's letter here: what it folds into (jump, Space, 1)
+// must not type as well.
+void unfold_south()
+{
+    if (pad_button_down(PadSouthButton) && !pad_button_down(PadThirdButton)) {
+        input.keys[KeySpace] = 0;
+        input.keys[Key1] = 0;
+    }
+}
 
 // The table with the new entry, and in place of the prompt the notice that
 // it could not be saved, until Return is pressed again or the notice ends.
@@ -292,10 +325,12 @@ void enter_high_score()
     name_entry_open = true;
 
     int blink = 0;
+    int pad_letter = 0;  // A
     for (;;) {
         copy_screen(BackgroundFrames[0] + 50, BackgroundWidth);
         blend_screen(HallOfFamePicture, 320);
         read_input();
+        unfold_south();
 
         int candidate = -1;
         for (int k = 0; k < static_cast<int>(sizeof EntryKeys / sizeof EntryKeys[0]); k++)
@@ -315,6 +350,27 @@ void enter_high_score()
             }
             taken = EntryKeys[candidate].code;
         }
+        PadEntry by_pad = taken < 0 ? pad_entry() : PadEntry::None;
+        switch (by_pad) {
+        case PadEntry::Previous:
+            pad_letter = (pad_letter + EntryKeyCount - 1) % EntryKeyCount;
+            break;
+        case PadEntry::Next:
+            pad_letter = (pad_letter + 1) % EntryKeyCount;
+            break;
+        case PadEntry::Take:
+            if (length < static_cast<size_t>(NameEntryLimit)) {
+                entry.name[length] = EntryKeys[pad_letter].character;
+                entry.name[length + 1] = 0;
+            }
+            break;
+        case PadEntry::RubOut:
+            if (length > 0)
+                entry.name[length - 1] = 0;
+            break;
+        case PadEntry::None:
+            break;
+        }
 
         draw_text("LEVEL      NAME        SCORE", -255, 50, text_colour);
         draw_text("PLEASE ENTER YOUR NAME", -255, 205, text_colour);
@@ -323,10 +379,15 @@ void enter_high_score()
             draw_text(high_score_row(high_scores.entries[row]).c_str(), -255, 60 + 9 * row,
                       row == position ? text_colour : dim_text_colour);
         int old_blink = blink++;
+        const int cursor_x = 73 + 8 * static_cast<int>(strlen(entry.name));
         if (old_blink > 50) {
-            fill_block(73 + 8 * static_cast<int>(strlen(entry.name)), 60 + 9 * position, text_colour);
+            fill_block(cursor_x, 60 + 9 * position, text_colour);
             if (blink > 100)
                 blink = 0;
+        } else if (input.pad_present && strlen(entry.name) < static_cast<size_t>(NameEntryLimit)) {
+            // Between the cursor's blinks, the letter the pad would take.
+            const char letter[2] = {EntryKeys[pad_letter].character, 0};
+            draw_text(letter, cursor_x, 60 + 9 * position, text_colour);
         }
         copy_frame_to_display();
         flip_display();
@@ -334,6 +395,14 @@ void enter_high_score()
         if (taken >= 0) {
             wait_for_release(static_cast<uint8_t>(taken));
             blink = 50;
+        }
+        // One push of the pad, one step: wait until it is let go.
+        if (by_pad != PadEntry::None) {
+            do {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                read_input();
+            } while (pad_entry() != PadEntry::None);
+            blink = by_pad == PadEntry::Take || by_pad == PadEntry::RubOut ? 50 : 0;
         }
         if (confirm_key_down())
             break;

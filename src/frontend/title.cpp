@@ -2,11 +2,14 @@
 // scroller, the high-score overlay and the menu keys.
 #include "frontend/title.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "audio/sound.h"
 #include "frontend/continue_point.h"
 #include "frontend/demo.h"
+#include "stage/demo_file.h"
+#include "install_layout.h"
 #include "frontend/highscore.h"
 #include "base/notice.h"
 #include "render/blit.h"
@@ -25,8 +28,8 @@ namespace {
 
 // The keys come first: the scroller is all a newcomer reads on this screen.
 constexpr char CreditsLine[] =
-    "ZERLA REALMS V0.83 LINUX - ARROWS WALK - UP JUMPS, HOLD IT TO JUMP HIGHER - ESC LEAVES A STAGE - S SCORES - "
-    "D DEMO - R RECORDS, U REPLAYS - ALT+ENTER FULL SCREEN - MUSIC, LEVELS, CODE, ART: THE ZERLA TEAM";
+    "ZERLA REALMS V0.83 LINUX - ARROWS WALK, UP JUMPS - P PAUSES - ESC LEAVES A STAGE - SPACE GOES ON AFTER A STAGE "
+    "- S SCORES - D DEMO - R RECORDS, U REPLAYS - MUSIC, LEVELS, CODE AND ART: THE ZERLA TEAM 2026";
 static_assert(sizeof CreditsLine - 1 == 204, "the credits line is 204 characters");
 
 constexpr unsigned char ScrollerEnd = 0xA7;
@@ -85,12 +88,56 @@ bool continue_key_down()
     return title_continue.stage > 0 && (key_down(KeyC) || pad);
 }
 
+// A notice for the title, and how many more frames it shows.
+char notice_lines[2][41];
+int notice_frames = 0;
+
+// On a dark band, so it reads over whatever part of the map glides by.
+void draw_notice()
+{
+    for (int y = 104; y < 128; y += 8)
+        for (int x = 0; x < 320; x += 8)
+            fill_block(x, y, 0);
+    draw_text(notice_lines[0], -255, 108, text_colour);
+    draw_text(notice_lines[1], -255, 117, text_colour);
+}
+
+// "VISIT US AT" and the homepage without its scheme and last slash, in
+// capitals: the font has no small letters past o.
+char visit_line[64];
+
+void build_visit_line()
+{
+    const char* address = GameHomepage;
+    if (const char* p = strstr(address, "://"))
+        address = p + 3;
+    snprintf(visit_line, sizeof visit_line, "VISIT US AT %s", address);
+    size_t n = strlen(visit_line);
+    if (n > 0 && visit_line[n - 1] == '/')
+        visit_line[n - 1] = 0;
+    for (char* p = visit_line; *p; p++)
+        if (*p >= 'a' && *p <= 'z')
+            *p = static_cast<char>(*p - 'a' + 'A');
+}
+
+// The hall of fame's heading, rows of the picture laid on unblended: the
+// title's clouds drift under the half-strength rest, never through it.
+void draw_heading()
+{
+    for (int y = TitleHeadingTop; y <= TitleHeadingBottom; y++) {
+        uint8_t* row = reinterpret_cast<uint8_t*>(back_buffer.pixels) + (ViewTop + y) * back_buffer.pitch;
+        memcpy(reinterpret_cast<uint16_t*>(row) + ViewLeft, HallOfFamePicture + y * PictureWidth,
+               PictureWidth * sizeof(uint16_t));
+    }
+}
+
 void draw_overlay()
 {
     blend_screen(HallOfFamePicture, 320);
+    draw_heading();
     for (int row = 0; row < HighScoreRows; row++)
         draw_text(high_score_row(high_scores.entries[row]).c_str(), -255, 60 + 9 * row, text_colour);
-    draw_text("VISIT US AT ZERLA.EXAMPLE.ORG", -255, 200, text_colour);
+    draw_text(visit_line, -255, 200, text_colour);
     draw_text("AND UPLOAD YOUR SCORE!", -255, 209, text_colour);
 }
 
@@ -124,11 +171,30 @@ double move_title_camera()
     return camera.scroll_x < 0 ? 0.0 : camera.scroll_x;
 }
 
+// The title's keys, with the pad's two menu buttons read as theirs: East
+// shows the scores as S does, the right shoulder plays a demo as D does.
+void read_title_input()
+{
+    read_input();
+    if (pad_button_down(PadEastButton))
+        input.keys[KeyS] = 0x80;
+    if (pad_button_down(PadRightShoulderButton))
+        input.keys[KeyD] = 0x80;
+}
+
 }  // namespace
+
+void post_title_notice(const char* first, const char* second)
+{
+    snprintf(notice_lines[0], sizeof notice_lines[0], "%s", first);
+    snprintf(notice_lines[1], sizeof notice_lines[1], "%s", second);
+    notice_frames = TitleNoticeFrames;
+}
 
 TitleChoice run_title_screen(const uint8_t* map, int length)
 {
     build_scroller();
+    build_visit_line();
     load_title_map(map, length);
     camera.scroll_x = 0.0;
     camera.background_x = 0.0;
@@ -138,7 +204,7 @@ TitleChoice run_title_screen(const uint8_t* map, int length)
     // The keys as they are now, not as the last screen left them; and a
     // demo key still held from before (a demo that played nothing returns
     // at once) must come up first, so one press plays one demo.
-    read_input();
+    read_title_input();
 
     for (;;) {
         if (!key_down(KeyD) && !key_down(KeyU))
@@ -170,6 +236,10 @@ TitleChoice run_title_screen(const uint8_t* map, int length)
             if (notice_line(line))
                 draw_text(notice_line(line), -255, 190 + 9 * line, text_colour);
         notice_frame_done();
+        if (notice_frames > 0) {
+            notice_frames--;
+            draw_notice();
+        }
         title.overlay_counter = (title.overlay_counter + 1) % OverlayCycle;
 
         if (key_down(KeyR)) {
@@ -184,7 +254,7 @@ TitleChoice run_title_screen(const uint8_t* map, int length)
             return TitleChoice::PlayDemo;
 
         copy_frame_to_display();
-        read_input();
+        read_title_input();
         if (key_down(KeyPadMultiply))
             save_screenshot();
         if (key_down(KeyK) && key_down(KeyM) && key_down(KeyV)) {

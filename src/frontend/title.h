@@ -12,3 +12,15 @@ enum class TitleChoice : int32_t {
 };
 
 TitleChoice run_title_screen(const uint8_t* map, int length);
+
+// Two short lines the next title visit shows for a few seconds (a wish
+// that could not be met, such as a replay with nothing recorded).
+void post_title_notice(const char* first, const char* second);
+
+// Picture rows of the hall of fame's heading, shown unblended on the
+// title's overlay.
+constexpr int TitleHeadingTop = 38;
+constexpr int TitleHeadingBottom = 46;
+
+// Frames a posted notice stays up.
+constexpr int TitleNoticeFrames = 340;

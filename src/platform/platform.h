@@ -82,7 +82,7 @@ void platform_release_keyboard();
 
 struct PlatformPad {
     int32_t x = 0;        // -1000..1000
-    int32_t y = 0;        // -1000..1000
+    int32_t y = 0;        // -1000..1000 (the d-pad reads as the stick)
     // 0x80 = held. A pad SDL knows: index 0 the South button (A, cross),
     // 2 the West one (X, square), the third face button. A pad it does not
     // know: the buttons in the order the device numbers them.
@@ -91,6 +91,11 @@ struct PlatformPad {
 
 constexpr int PadSouthButton = 0;
 constexpr int PadThirdButton = 2;
+// Further buttons in SDL's order; only a pad SDL knows has them in place.
+constexpr int PadEastButton = 1;
+constexpr int PadBackButton = 4;
+constexpr int PadStartButton = 6;
+constexpr int PadRightShoulderButton = 10;
 
 bool platform_pad_present();
 bool platform_read_pad(PlatformPad* pad);

@@ -2,8 +2,10 @@
 // fall, and the closing sequences (tally, game over).
 #include "stage/stage_loop.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "audio/sid_player.h"
 #include "audio/sound.h"
@@ -15,6 +17,7 @@
 #include "base/display.h"
 #include "base/files.h"
 #include "base/notice.h"
+#include "base/window_events.h"
 #include "stage/game_progress.h"
 #include "base/input.h"
 #include "stage/creatures.h"
@@ -26,6 +29,27 @@
 bool draw_pictures = true;
 
 namespace {
+
+// The player's own Escape in this stage, as the keyboard gave it. During
+// playback the recorded byte stands in for it in the key state, but the
+// player who pressed it still wants out of the demo.
+bool live_escape = false;
+// Escape (or the pad's Back) pressed while paused: the next frame leaves.
+bool escape_from_pause = false;
+
+// Escape, or Back on the pad: the way out of a stage.
+bool leave_held() { return key_down(KeyEscape) || pad_button_down(PadBackButton); }
+
+void wait_leave_released()
+{
+    for (;;) {
+        read_input();
+        if (!leave_held())
+            return;
+        // Nothing moves while the key is held; spare the processor.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
 
 void death_step()
 {
@@ -59,6 +83,8 @@ void begin_stage(const uint8_t* data, int length)
     sensed = {TileClass::Empty, TileClass::Empty, TileClass::Empty, TileClass::Empty};
     load_stage(data, length);
     render_status_labels();
+    live_escape = false;
+    escape_from_pause = false;
 }
 
 bool stage_frame(const FrameDriver& driver)
@@ -101,10 +127,18 @@ bool stage_frame(const FrameDriver& driver)
         copy_frame_to_display();
     }
 
-    if (driver.live_input)
+    if (driver.live_input) {
         read_input();
-    if (key_down(KeyEscape))
+        // The pad's Back leaves as Escape does, and so is what a recording
+        // keeps of it.
+        if (pad_button_down(PadBackButton) || escape_from_pause)
+            input.keys[KeyEscape] = 0x80;
+        escape_from_pause = false;
+    }
+    if (key_down(KeyEscape)) {
         r.dead = r.finished = 1;
+        live_escape = driver.live_input;
+    }
     demo_frame_keys(input.keys);
     if (key_down(KeyEscape))
         r.dead = r.finished = 1;
@@ -201,11 +235,88 @@ bool closing_frame(const uint16_t* picture, Overlay write_on_top)
     write_on_top();
     flip_display();
     read_input();
-    if (key_down(KeyEscape)) {
-        wait_for_release(KeyEscape);
+    if (leave_held()) {
+        wait_leave_released();
         return false;
     }
     return true;
+}
+
+// Any of the keys a player reaches for to go on: jump, Return, Space,
+// Right Ctrl, and the pad's South (folded into jump) and Start.
+bool tally_go_on_held()
+{
+    return key_down(KeySpace) || key_down(KeyRightCtrl) || key_down(KeyUp) || key_down(KeyReturn) ||
+           key_down(KeyPadEnter) || pad_button_down(PadStartButton);
+}
+
+// Pause: P, the Pause key or the pad's Start, or the window losing the
+// focus.
+bool pause_keys_were_down = true;
+int32_t focus_losses_seen = 0;
+uint16_t paused_picture[PictureWidth * PictureHeight];
+
+bool pause_keys_down() { return key_down(KeyP) || key_down(KeyPause) || pad_button_down(PadStartButton); }
+
+bool pause_wanted()
+{
+    bool down = pause_keys_down();
+    bool pressed = down && !pause_keys_were_down;
+    pause_keys_were_down = down;
+    int32_t losses = window_focus_losses();
+    bool focus_lost = losses != focus_losses_seen;
+    focus_losses_seen = losses;
+    return pressed || focus_lost;
+}
+
+// The visible part of the back buffer, out and back in.
+void keep_picture(uint16_t* to)
+{
+    const uint8_t* row = reinterpret_cast<const uint8_t*>(back_buffer.pixels) + ViewTop * back_buffer.pitch;
+    for (int y = 0; y < PictureHeight; y++, row += back_buffer.pitch)
+        memcpy(to + y * PictureWidth, reinterpret_cast<const uint16_t*>(row) + ViewLeft, PictureWidth * 2);
+}
+
+void put_back_picture(const uint16_t* from)
+{
+    uint8_t* row = reinterpret_cast<uint8_t*>(back_buffer.pixels) + ViewTop * back_buffer.pitch;
+    for (int y = 0; y < PictureHeight; y++, row += back_buffer.pitch)
+        memcpy(reinterpret_cast<uint16_t*>(row) + ViewLeft, from + y * PictureWidth, PictureWidth * 2);
+}
+
+// Shows the last picture with "PAUSED" on a dark band over the play field
+// until a pause key is pressed again. Nothing of the stage runs; the sound
+// waits. Escape or Back ends the pause and the stage; F12 and a close
+// request end the program from inside read_input as anywhere.
+void run_pause()
+{
+    keep_picture(paused_picture);
+    pause_sound(true);
+    pause_sid_player(true);
+    bool released = !pause_keys_down();
+    for (;;) {
+        put_back_picture(paused_picture);
+        for (int x = 128; x < 192; x += 8) {
+            fill_block(x, 112, 0);
+            fill_block(x, 120, 0);
+        }
+        draw_centred("PAUSED", 116);
+        copy_frame_to_display();
+        flip_display();
+        read_input();
+        if (leave_held()) {
+            escape_from_pause = true;
+            break;
+        }
+        if (!pause_keys_down())
+            released = true;
+        else if (released)
+            break;
+    }
+    put_back_picture(paused_picture);
+    pause_sound(false);
+    pause_sid_player(false);
+    pause_keys_were_down = pause_keys_down();
 }
 
 }  // namespace
@@ -255,7 +366,7 @@ void play_tally()
                 continue;
             }
         }
-        if (idle_ticks > 0 && (key_down(KeySpace) || key_down(KeyRightCtrl)))
+        if (idle_ticks > 0 && tally_go_on_held())
             return;
     }
 }
@@ -275,12 +386,19 @@ StageResult play_stage(const uint8_t* data, int length)
     begin_stage(data, length);
     open_stage_demo(game.world, game.stage_number);
     const FrameDriver driver{true, true};
+    // A pause key held from before must come up first.
+    pause_keys_were_down = true;
+    focus_losses_seen = window_focus_losses();
     while (stage_frame(driver)) {
+        // Between two frames, so a paused stage is the same stage: no frame
+        // runs, none is recorded. Demos are watched, not played: no pause.
+        if (demo_mode != DemoMode::Playback && pause_wanted())
+            run_pause();
     }
     close_stage_demo();
 
-    if (key_down(KeyEscape)) {
-        wait_for_release(KeyEscape);
+    if (key_down(KeyEscape) || live_escape) {
+        wait_leave_released();
         return StageResult::Aborted;
     }
     if (stage_run.dead) {

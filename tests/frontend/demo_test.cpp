@@ -23,12 +23,22 @@ TEST(DemoRotation, Level15ThenDjThenLevel7AndAgain)
         EXPECT_EQ(next_builtin_demo(), order[(start + i) % 3]);
 }
 
-TEST(DemoDeathTest, MissingUserDemoIsFatal)
+// A replay with nothing recorded leaves the player on the title with a
+// word of why (a built-in demo gone missing is a broken installation:
+// below).
+TEST(Demo, MissingUserDemoStaysInTheGame)
 {
     ScratchDir dir;
     settings.hardsid_output = true;
-    EXPECT_EXIT(play_demo("record.dmo"), testing::ExitedWithCode(FatalExitStatus),
-                "Demo-File record.dmo not found - please record a demo first!");
+    const DemoMode modes[] = {DemoMode::Off, DemoMode::Recording};
+    for (DemoMode mode : modes) {
+        demo_mode = mode;
+        game.stage_number = 7;
+        play_demo("record.dmo");
+        EXPECT_EQ(game.stage_number, 1);
+        EXPECT_EQ(demo_mode, mode);  // nothing was played back
+    }
+    demo_mode = DemoMode::Off;
     settings.hardsid_output = false;
 }
 

@@ -317,3 +317,70 @@ TEST_F(NameEntry, AReadOnlyFolderIsSaidOnScreenAndOnStandardError)
     EXPECT_GE(shown, static_cast<uint64_t>(NoticeFrames)) << "the hall of fame did not stay to say so";
     EXPECT_EQ(notice_line(0), nullptr) << "the notice outlived its time";
 }
+
+namespace {
+
+// The pad by read, beside the key script: one pad record per read.
+std::vector<PlatformPad> pad_script;
+
+KeyboardRead scripted_keys_and_pad(uint64_t index, uint8_t keys[256], void* context)
+{
+    headless_set_pad(true, index < pad_script.size() ? pad_script[index] : PlatformPad{});
+    return scripted_keys(index, keys, context);
+}
+
+PlatformPad pad_with(int x, int y, int button = -1)
+{
+    PlatformPad p;
+    p.x = x;
+    p.y = y;
+    if (button >= 0)
+        p.buttons[button] = 0x80;
+    return p;
+}
+
+}  // namespace
+
+// With only a pad: up and down choose the letter, right or South takes it,
+// left or East rubs one out, Start confirms. Each push is one step.
+TEST_F(NameEntry, APadAloneEntersAName)
+{
+    const PlatformPad idle;
+    struct Case {
+        const char* what;
+        std::vector<PlatformPad> pushes;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"down twice, South", {pad_with(0, 1000), pad_with(0, 1000), pad_with(0, 0, PadSouthButton)}, "C"},
+        {"up from A wraps to the blank, then right",
+         {pad_with(0, -1000), pad_with(0, -1000), pad_with(1000, 0)},
+         "."},
+        {"take A twice, East rubs one out, left the other, take again",
+         {pad_with(0, 0, PadSouthButton), pad_with(1000, 0), pad_with(0, 0, PadEastButton), pad_with(-1000, 0),
+          pad_with(0, 1000), pad_with(0, 0, PadSouthButton)},
+         "B"},
+    };
+    for (const Case& c : cases) {
+        default_high_scores();
+        key_script.clear();
+        pad_script.clear();
+        // Read 0 is the first frame's; each push is held for two reads
+        // and let go for one.
+        pad_script.push_back(idle);
+        for (const PlatformPad& p : c.pushes) {
+            pad_script.push_back(p);
+            pad_script.push_back(p);
+            pad_script.push_back(idle);
+        }
+        pad_script.push_back(pad_with(0, 0, PadStartButton));
+        // No key at all until well after Start.
+        key_script.assign(pad_script.size() + 50, {});
+        headless_reset_counters();
+        headless_set_key_source(scripted_keys_and_pad, nullptr);
+        enter_high_score();
+        EXPECT_STREQ(high_scores.entries[3].name, c.name) << c.what;
+        EXPECT_LE(headless_keyboard_reads(), pad_script.size() + 1) << c.what << ": Start did not confirm";
+    }
+    headless_set_pad(false, PlatformPad{});
+}

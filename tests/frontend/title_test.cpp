@@ -13,6 +13,7 @@
 #include "stage/stage_loop.h"
 #include "stage/stage_world.h"
 #include "test_support.h"
+#include "resources/world_graphics.h"
 
 namespace {
 
@@ -213,4 +214,106 @@ TEST_F(Title, PadNorthButtonContinuesLikeC)
     EXPECT_EQ(run(), TitleChoice::ContinueGame);
     headless_set_pad(false, PlatformPad{});
     EXPECT_EQ(headless_frame_count(), 1u);  // the frame that took the button
+}
+
+namespace {
+
+// Frames whose notice band holds text.
+int notice_frames_seen = 0;
+
+void count_notice(uint64_t, const uint16_t* pixels, void*)
+{
+    for (int y = 108; y < 125; y++)
+        for (int x = 0; x < 320; x++)
+            if (pixels[y * 320 + x] == text_colour) {
+                notice_frames_seen++;
+                return;
+            }
+}
+
+}  // namespace
+
+TEST_F(Title, PostedNoticeShowsForAFewSecondsOnce)
+{
+    make_named_colours();
+    headless_set_frame_sink(count_notice, nullptr);
+    notice_frames_seen = 0;
+    post_title_notice("NOTHING RECORDED YET", "PRESS R, PLAY, THEN U REPLAYS IT");
+    script.assign(TitleNoticeFrames + 60, {});
+    script.push_back({Key1});
+    EXPECT_EQ(run(), TitleChoice::StartGame);
+    EXPECT_EQ(notice_frames_seen, TitleNoticeFrames);
+    // The next visit is quiet again.
+    notice_frames_seen = 0;
+    headless_reset_counters();
+    memset(input.keys, 0, sizeof input.keys);
+    script = {{}, {}, {Key1}};
+    EXPECT_EQ(run(), TitleChoice::StartGame);
+    EXPECT_EQ(notice_frames_seen, 0);
+}
+
+// The pad's two menu buttons: East shows the scores while held, the right
+// shoulder plays a demo (after it was up once, as D).
+TEST_F(Title, PadButtonsShowTheScoresAndPlayADemo)
+{
+    make_named_colours();
+    PlatformPad pad;
+    pad.buttons[PadEastButton] = 0x80;
+    headless_set_pad(true, pad);
+    headless_set_frame_sink(count_notice, nullptr);  // the table's rows cross the band
+    notice_frames_seen = 0;
+    script = {{}, {}, {}, {}, {Key1}};
+    EXPECT_EQ(run(), TitleChoice::StartGame);
+    EXPECT_EQ(notice_frames_seen, 5);
+    headless_reset_counters();
+    memset(input.keys, 0, sizeof input.keys);
+    // The shoulder pressed at read 2, the end of frame 1.
+    headless_set_key_source(
+        [](uint64_t index, uint8_t keys[256], void* context) {
+            PlatformPad p;
+            if (index >= 2)
+                p.buttons[PadRightShoulderButton] = 0x80;
+            headless_set_pad(true, p);
+            return scripted(index, keys, context);
+        },
+        nullptr);
+    script.clear();
+    EXPECT_EQ(run(), TitleChoice::PlayDemo);
+    EXPECT_EQ(headless_frame_count(), 2u);
+    headless_set_pad(false, PlatformPad{});
+}
+
+namespace {
+
+int heading_frames_whole = 0;
+
+void check_heading(uint64_t, const uint16_t* pixels, void*)
+{
+    for (int y = TitleHeadingTop; y <= TitleHeadingBottom; y++)
+        if (memcmp(pixels + y * 320, HallOfFamePicture + y * 320, 320 * sizeof(uint16_t)) != 0)
+            return;
+    heading_frames_whole++;
+}
+
+}  // namespace
+
+// The hall of fame's heading stands on the overlay as painted, whatever
+// drifts behind it: the clouds at every offset of a full lap, the view.
+TEST_F(Title, HallOfFameHeadingIsWholeOverEveryCloudOffset)
+{
+    for (int i = 0; i < FixedPicturePixels; i++)
+        HallOfFamePicture[i] = static_cast<uint16_t>(i * 2654435761u >> 16);
+    for (int layer = 0; layer < 2; layer++)
+        for (int i = 0; i < CloudLayerWidth * CloudLayerHeights[layer]; i++)
+            CloudLayers[layer][i] = static_cast<uint16_t>(0x7FFF - (i % 97));
+    headless_set_frame_sink(check_heading, nullptr);
+    heading_frames_whole = 0;
+    // S held for a lap of the slower cloud layer (a quarter pixel a frame).
+    const int frames = 4 * CloudLayerWidth / 2;
+    script.assign(frames, {KeyS});
+    script.push_back({Key1});
+    EXPECT_EQ(run(), TitleChoice::StartGame);
+    EXPECT_GE(heading_frames_whole, frames);
+    memset(HallOfFamePicture, 0, sizeof HallOfFamePicture);
+    memset(CloudLayers, 0, sizeof CloudLayers);
 }

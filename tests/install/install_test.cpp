@@ -11,6 +11,7 @@
 #include <string>
 
 #include "frontend/highscore.h"
+#include "install_layout.h"
 #include "test_support.h"
 #include "whole_game.h"
 
@@ -164,6 +165,10 @@ TEST_F(InstalledGame, DesktopEntriesMetainfoIconsAndManPagesAreInPlace)
     };
     for (const char* f : files)
         EXPECT_TRUE(fs::exists(share + "/" + f)) << f;
+    // The metainfo names the homepage the game's title screen shows.
+    std::string metainfo = read_bytes(share + "/metainfo/io.github.zerla_realms.ZerlaRealms.metainfo.xml");
+    EXPECT_NE(metainfo.find(std::string("<url type=\"homepage\">") + GameHomepage + "</url>"), std::string::npos)
+        << metainfo;
     // PNG width and height, big-endian at 16 and 20.
     for (int size : {48, 128, 256}) {
         std::string png = read_bytes(share + "/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) +

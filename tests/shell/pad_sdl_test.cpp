@@ -63,9 +63,13 @@ TEST(SdlPad, AKnownPadJumpsWithSouthAndTheThirdButtonAndWalksWithTheDpad)
     const Press presses[] = {
         {"South (A)", 0, SDL_HAT_CENTERED, -1, 0, PadSouthButton, 0, 0},
         {"West (X), the third", 2, SDL_HAT_CENTERED, -1, 0, PadThirdButton, 0, 0},
-        {"East (B)", 1, SDL_HAT_CENTERED, -1, 0, 1, 0, 0},
+        {"East (B)", 1, SDL_HAT_CENTERED, -1, 0, PadEastButton, 0, 0},
         {"d-pad up", 11, SDL_HAT_CENTERED, -1, 0, 11, 0, -1000},
         {"d-pad left", 13, SDL_HAT_CENTERED, -1, 0, 13, -1000, 0},
+        {"d-pad down", 12, SDL_HAT_CENTERED, -1, 0, 12, 0, 1000},
+        {"Back leaves a stage", 4, SDL_HAT_CENTERED, -1, 0, PadBackButton, 0, 0},
+        {"Start pauses", 6, SDL_HAT_CENTERED, -1, 0, PadStartButton, 0, 0},
+        {"right shoulder plays a demo", 10, SDL_HAT_CENTERED, -1, 0, PadRightShoulderButton, 0, 0},
         {"stick right", -1, SDL_HAT_CENTERED, 0, 32767, -1, 1000, 0},
         {"stick up half way", -1, SDL_HAT_CENTERED, 1, -16384, -1, 0, -500},
     };
@@ -82,6 +86,7 @@ TEST(SdlPad, APadSdlDoesNotKnowIsReadRaw)
         {"first button", 0, SDL_HAT_CENTERED, -1, 0, 0, 0, 0},
         {"third button", 2, SDL_HAT_CENTERED, -1, 0, 2, 0, 0},
         {"hat left", -1, SDL_HAT_LEFT, -1, 0, -1, -1000, 0},
+        {"hat down", -1, SDL_HAT_DOWN, -1, 0, -1, 0, 1000},
         {"hat up and right", -1, SDL_HAT_RIGHTUP, -1, 0, -1, 1000, -1000},
         {"first axis left", -1, SDL_HAT_CENTERED, 0, -32768, -1, -1000, 0},
         {"second axis down", -1, SDL_HAT_CENTERED, 1, 32767, -1, 0, 1000},

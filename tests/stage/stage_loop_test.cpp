@@ -7,6 +7,8 @@
 
 #include "audio/sid_player.h"
 #include "frontend/demo.h"
+#include "frontend/title.h"
+#include "stage/stage_data.h"
 #include "frontend/highscore.h"
 #include "base/settings.h"
 #include "render/blit.h"
@@ -136,6 +138,39 @@ TEST_F(StageLoop, SpaceDuringTheCountDoesNothing)
     play(exit_at_start(), [](uint64_t, uint8_t keys[256]) { keys[KeyRightCtrl] = 0x80; });
     EXPECT_EQ(game.score, 120);
     EXPECT_EQ(headless_frame_count() - flips_before, 16u);
+}
+
+// Every key a player reaches for goes on after the count, and none during
+// it; a pad does it with South or Start.
+TEST_F(StageLoop, TallyGoesOnWithEachKeyOnlyAfterTheCount)
+{
+    struct Case {
+        const char* what;
+        int key;     // held throughout, or -1
+        int button;  // pad button held throughout, or -1
+    };
+    const Case cases[] = {
+        {"Space", KeySpace, -1},        {"Right Ctrl", KeyRightCtrl, -1}, {"Up", KeyUp, -1},
+        {"Return", KeyReturn, -1},      {"pad South", -1, PadSouthButton}, {"pad Start", -1, PadStartButton},
+    };
+    for (const Case& c : cases) {
+        reset_program_state();
+        PlatformPad pad;
+        if (c.button >= 0)
+            pad.buttons[c.button] = 0x80;
+        headless_set_pad(c.button >= 0, pad);
+        game.stage_time = 3;
+        uint64_t flips_before = headless_frame_count();
+        StageResult r = play(exit_at_start(), [&](uint64_t, uint8_t keys[256]) {
+            if (c.key >= 0)
+                keys[c.key] = 0x80;
+        });
+        EXPECT_EQ(r, StageResult::StageCleared) << c.what;
+        EXPECT_EQ(game.score, 120) << c.what;
+        // 12 frames of counting, 4 more for the first idle tick.
+        EXPECT_EQ(headless_frame_count() - flips_before, 16u) << c.what;
+    }
+    headless_set_pad(false, PlatformPad{});
 }
 
 TEST_F(StageLoop, DeleteGivesUpTheLife)
@@ -328,6 +363,145 @@ TEST_F(StageLoop, RecordedDemoPlaysBackTheSameRun)
     EXPECT_EQ(stage_run.frame_counter, frames);
     EXPECT_EQ(game.score, score);
     EXPECT_NE(recorded, StageResult::Aborted);
+}
+
+// The player's Escape during a demo (tapped or held) leaves the demo for the
+// title, which runs on: only a fresh Escape there quits.
+TEST_F(StageLoop, EscapeDuringADemoLandsOnTheTitle)
+{
+    struct Case {
+        const char* what;
+        uint64_t held;  // reads with Escape down, from read 10
+        bool press_again;
+        TitleChoice choice;
+    };
+    const Case cases[] = {
+        {"tapped, then 1 on the title", 7, false, TitleChoice::StartGame},
+        {"held a while, then 1 on the title", 26, false, TitleChoice::StartGame},
+        {"held, then pressed again on the title", 26, true, TitleChoice::Quit},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        write_bytes("demo.dmo", std::string("\x00\x01", 2) + std::string(4 * 2000, '\0'));
+        demo_mode = DemoMode::Playback;
+        snprintf(demo_path, sizeof demo_path, "%s", "demo.dmo");
+        StageFixture f;
+        f.ground(0, 30);
+        uint64_t title_from = 0;
+        KeyScript keys = [&](uint64_t read, uint8_t k[256]) {
+            if (read >= 10 && read < 10 + c.held)
+                k[KeyEscape] = 0x80;
+            if (title_from && read >= title_from + 5)
+                k[c.press_again ? KeyEscape : Key1] = 0x80;
+        };
+        EXPECT_EQ(play(f, keys), StageResult::Aborted) << c.what;
+        EXPECT_LT(stage_run.frame_counter, 40) << c.what;
+        demo_mode = DemoMode::Off;
+        title_from = headless_keyboard_reads() - first_read;
+        EXPECT_EQ(run_title_screen(title_map, TitleMapLength), c.choice) << c.what;
+    }
+}
+
+// A pause (by key, pad or focus) stops the stage between two frames: the
+// recording holds only the stage's frames and plays back to the same end,
+// while the pause's own pictures were shown all the same.
+TEST_F(StageLoop, RecordedGameWithPausesReplaysToTheSameEnd)
+{
+    enum class Source { KeyP, PauseKey, PadStart, FocusLost };
+    struct Case {
+        const char* what;
+        Source source;
+        bool escape_in_pause;  // leave the stage from the pause
+    };
+    const Case cases[] = {
+        {"P", Source::KeyP, false},
+        {"the Pause key", Source::PauseKey, false},
+        {"the pad's Start", Source::PadStart, false},
+        {"the window losing the focus", Source::FocusLost, false},
+        {"P, then Escape while paused", Source::KeyP, true},
+    };
+    StageFixture f = busy_stage();
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        reset_program_state();
+        game.lives = 3;
+        game.stage_number = 4;
+        game.world = WorldTheme::Cave;
+        demo_mode = DemoMode::Recording;
+        snprintf(demo_path, sizeof demo_path, "RECORD.DMO");
+        uint64_t flips_before = headless_frame_count();
+        StageResult recorded = play(f, [&](uint64_t read, uint8_t keys[256]) {
+            walker_script(read, keys);
+            PlatformPad pad;
+            // Pause at reads 50 to 52; go on (or leave) at 80 to 82; a second
+            // pause at 150 to 152, gone on from at 170 to 172.
+            bool press = (read >= 50 && read < 53) || (read >= 150 && read < 153);
+            bool again = (read >= 80 && read < 83) || (read >= 170 && read < 173);
+            if (again && c.escape_in_pause)
+                keys[KeyEscape] = 0x80;
+            else if (again || (press && c.source == Source::KeyP))
+                keys[c.source == Source::PadStart ? 0 : KeyP] = 0x80;
+            if (press && c.source == Source::PauseKey)
+                keys[KeyPause] = 0x80;
+            if (c.source == Source::PadStart && (press || again))
+                pad.buttons[PadStartButton] = 0x80;
+            headless_set_pad(c.source == Source::PadStart, pad);
+            if (c.source == Source::FocusLost && (read == 50 || read == 150)) {
+                headless_push_active(false);
+                headless_push_active(true);
+            }
+        });
+        headless_set_pad(false, PlatformPad{});
+        int frames = stage_run.frame_counter;
+        int score = game.score;
+        uint64_t flips = headless_frame_count() - flips_before;
+        ASSERT_EQ(read_bytes("RECORD.DMO").size(), 2u + 4u * static_cast<size_t>(frames)) << c.what;
+        // About 30 pictures of each pause on top of the stage's own frames.
+        EXPECT_GE(flips, static_cast<uint64_t>(frames) + (c.escape_in_pause ? 25u : 50u)) << c.what;
+        if (c.escape_in_pause)
+            EXPECT_EQ(recorded, StageResult::Aborted) << c.what;
+        else
+            EXPECT_NE(recorded, StageResult::Aborted) << c.what;
+
+        reset_program_state();
+        game.lives = 3;
+        demo_mode = DemoMode::Playback;
+        snprintf(demo_path, sizeof demo_path, "record.dmo");
+        StageResult played = play(f, [](uint64_t, uint8_t keys[256]) { keys[KeySpace] = 0x80; });
+        EXPECT_EQ(played, recorded) << c.what;
+        EXPECT_EQ(stage_run.frame_counter, frames) << c.what;
+        EXPECT_EQ(game.score, score) << c.what;
+    }
+}
+
+// The pad's Back leaves a stage as Escape does, and a recording keeps it as
+// Escape, so the replay ends the same way.
+TEST_F(StageLoop, PadBackLeavesTheStageAndIsRecordedAsEscape)
+{
+    ScratchDir dir;
+    demo_mode = DemoMode::Recording;
+    snprintf(demo_path, sizeof demo_path, "RECORD.DMO");
+    StageFixture f;
+    f.ground(0, 30);
+    StageResult r = play(f, [](uint64_t read, uint8_t keys[256]) {
+        PlatformPad pad;
+        if (read >= 20 && read < 30)
+            pad.buttons[PadBackButton] = 0x80;
+        headless_set_pad(true, pad);
+        keys[KeyRight] = 0x80;
+    });
+    headless_set_pad(false, PlatformPad{});
+    EXPECT_EQ(r, StageResult::Aborted);
+    EXPECT_EQ(stage_run.frame_counter, 21);
+    std::string file = read_bytes("RECORD.DMO");
+    ASSERT_EQ(file.size(), 2u + 4u * 21u);
+    EXPECT_EQ(static_cast<uint8_t>(file.back()), 0x80);  // Escape in the last frame
+    EXPECT_FALSE(key_down(KeyEscape) || pad_button_down(PadBackButton));  // let go before the title
+
+    demo_mode = DemoMode::Playback;
+    snprintf(demo_path, sizeof demo_path, "record.dmo");
+    EXPECT_EQ(play(f, [](uint64_t, uint8_t[256]) {}), StageResult::Aborted);
+    EXPECT_EQ(stage_run.frame_counter, 21);
 }
 
 TEST_F(StageLoop, TruncatedDemoEndsAsEscapeAtTheCut)

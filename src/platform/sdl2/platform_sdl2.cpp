@@ -340,7 +340,7 @@ bool platform_read_pad(PlatformPad* pad)
         return s < -1000 ? -1000 : (s > 1000 ? 1000 : s);
     };
     memset(pad->buttons, 0, sizeof pad->buttons);
-    bool left, right, up;
+    bool left, right, up, down;
     if (controller) {
         SDL_GameControllerUpdate();
         pad->x = scale(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX));
@@ -352,6 +352,7 @@ bool platform_read_pad(PlatformPad* pad)
         left = SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
         right = SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
         up = SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_DPAD_UP);
+        down = SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     } else {
         SDL_JoystickUpdate();
         pad->x = SDL_JoystickNumAxes(raw_pad) > 0 ? scale(SDL_JoystickGetAxis(raw_pad, 0)) : 0;
@@ -363,6 +364,7 @@ bool platform_read_pad(PlatformPad* pad)
         left = hat & SDL_HAT_LEFT;
         right = hat & SDL_HAT_RIGHT;
         up = hat & SDL_HAT_UP;
+        down = hat & SDL_HAT_DOWN;
     }
     // The d-pad steers as the stick does.
     if (left)
@@ -371,5 +373,7 @@ bool platform_read_pad(PlatformPad* pad)
         pad->x = 1000;
     if (up)
         pad->y = -1000;
+    if (down)
+        pad->y = 1000;
     return true;
 }
