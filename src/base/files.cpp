@@ -126,6 +126,11 @@ bool writes(const char* mode) { return strpbrk(mode, "wa+") != nullptr; }
 
 std::string program_path()
 {
+#ifdef __EMSCRIPTEN__
+    // The page lays the program out as an install: started in /zerla/bin,
+    // its data in /zerla/share/zerla-realms.
+    return "/zerla/bin/ZerlaRealms083";
+#endif
     char buffer[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0)
