@@ -7,7 +7,6 @@
 
 #include "audio/sound.h"
 #include "frontend/continue_point.h"
-#include "frontend/demo.h"
 #include "stage/demo_file.h"
 #include "install_layout.h"
 #include "frontend/highscore.h"
