@@ -72,22 +72,14 @@ bool key_value_line(const std::string& line, std::string* key, std::string* valu
 Preferences preferences_from_text(const std::string& text)
 {
     Preferences prefs;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string key, value;
-        if (key_value_line(text.substr(pos, end - pos), &key, &value)) {
-            if (key == "music_volume")
-                volume_value(value, &prefs.music_volume);
-            else if (key == "effect_volume")
-                volume_value(value, &prefs.effect_volume);
-            else if (key == "mute")
-                flag_value(value, &prefs.muted);
-        }
-        pos = end + 1;
-    }
+    for_each_key_value(text, [&](const std::string& key, const std::string& value) {
+        if (key == "music_volume")
+            volume_value(value, &prefs.music_volume);
+        else if (key == "effect_volume")
+            volume_value(value, &prefs.effect_volume);
+        else if (key == "mute")
+            flag_value(value, &prefs.muted);
+    });
     return prefs;
 }
 

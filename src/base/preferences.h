@@ -21,6 +21,22 @@ bool operator==(const Preferences& a, const Preferences& b);
 // without '='. Key and value come back without surrounding blanks.
 bool key_value_line(const std::string& line, std::string* key, std::string* value);
 
+// Every `key = value` line of text, in order, handed to take(key, value).
+template <typename Take>
+void for_each_key_value(const std::string& text, Take take)
+{
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string key, value;
+        if (key_value_line(text.substr(pos, end - pos), &key, &value))
+            take(key, value);
+        pos = end + 1;
+    }
+}
+
 // Unknown keys are skipped; a value that is not one of its key's values
 // leaves that key's default.
 Preferences preferences_from_text(const std::string& text);

@@ -18,20 +18,14 @@ int world_start_stage(int stage_number)
 
 int continue_stage_from_text(const std::string& text)
 {
-    size_t pos = 0;
     int stage = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string key, value;
-        if (key_value_line(text.substr(pos, end - pos), &key, &value) && key == "stage") {
-            stage = 0;
-            if (value.size() <= 2 && !value.empty() && value.find_first_not_of("0123456789") == std::string::npos)
-                stage = std::stoi(value);
-        }
-        pos = end + 1;
-    }
+    for_each_key_value(text, [&](const std::string& key, const std::string& value) {
+        if (key != "stage")
+            return;
+        stage = 0;
+        if (value.size() <= 2 && !value.empty() && value.find_first_not_of("0123456789") == std::string::npos)
+            stage = std::stoi(value);
+    });
     if (stage <= 1 || stage > LastStage || world_start_stage(stage) != stage)
         return 0;
     return stage;
